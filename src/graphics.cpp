@@ -1,0 +1,580 @@
+// The graphics kit over SDL2. The window lives on a thread of its own, which
+// alone talks to SDL from SDL_Init to SDL_Quit; the program's thread draws
+// into a private image and now and then hands the changed rows over through a
+// buffer guarded by a mutex.
+
+#include "graphics.h"
+#include "graphics_test_hooks.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::atomic<void (*)()> przy_zamknieciu{nullptr};
+
+// The user closed the window: the process ends here, from the window's thread.
+[[noreturn]] void zamknij_proces() {
+    if (void (*f)() = przy_zamknieciu.load()) f();
+    std::fflush(stdout);
+    _exit(0);
+}
+
+std::string blad_sdl(const char* co) {
+    return std::string(co) + ": " + SDL_GetError();
+}
+
+// Keys that go to the queue: anything that types a character (letters,
+// digits, space, Enter, Escape, Tab, Backspace, Delete...), the keypad, the
+// arrows and the other navigation keys, and the function keys. Modifiers and
+// lock keys pressed alone are not keys to the program.
+bool klawisz_dla_programu(SDL_Keycode k) {
+    if (k == SDLK_UNKNOWN) return false;
+    if (k < SDLK_SCANCODE_MASK) return true;
+    switch (k) {
+    case SDLK_UP: case SDLK_DOWN: case SDLK_LEFT: case SDLK_RIGHT:
+    case SDLK_HOME: case SDLK_END: case SDLK_PAGEUP: case SDLK_PAGEDOWN:
+    case SDLK_INSERT:
+        return true;
+    default:
+        break;
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12) return true;
+    if (k >= SDLK_F13 && k <= SDLK_F24) return true;
+    if (k >= SDLK_KP_DIVIDE && k <= SDLK_KP_PERIOD) return true;
+    return false;
+}
+
+// Writes rows [od, do_] of a 0/255 image into a window surface as black and
+// white pixels of the surface's own format.
+bool maluj_wiersze(SDL_Surface* s, const std::vector<std::uint8_t>& px, int w, int h, int od, int do_) {
+    const int szer = std::min(w, s->w);
+    od = std::max(od, 0);
+    do_ = std::min({do_, h - 1, s->h - 1});
+    if (szer <= 0 || od > do_) return true;
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    const Uint32 bialy = SDL_MapRGB(s->format, 255, 255, 255);
+    const Uint32 czarny = SDL_MapRGB(s->format, 0, 0, 0);
+    const int bpp = s->format->BytesPerPixel;
+    for (int y = od; y <= do_; ++y) {
+        const std::uint8_t* zr = px.data() + static_cast<std::size_t>(y) * w;
+        Uint8* cel = static_cast<Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
+        switch (bpp) {
+        case 4: {
+            for (int x = 0; x < szer; ++x) {
+                const Uint32 v = zr[x] ? bialy : czarny;
+                std::memcpy(cel + 4 * x, &v, 4);
+            }
+            break;
+        }
+        case 3: {
+            for (int x = 0; x < szer; ++x) {
+                const Uint32 v = zr[x] ? bialy : czarny;
+                Uint8* p = cel + 3 * x;
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+                p[0] = static_cast<Uint8>(v >> 16); p[1] = static_cast<Uint8>(v >> 8); p[2] = static_cast<Uint8>(v);
+#else
+                p[0] = static_cast<Uint8>(v); p[1] = static_cast<Uint8>(v >> 8); p[2] = static_cast<Uint8>(v >> 16);
+#endif
+            }
+            break;
+        }
+        case 2: {
+            for (int x = 0; x < szer; ++x) {
+                const Uint16 v = static_cast<Uint16>(zr[x] ? bialy : czarny);
+                std::memcpy(cel + 2 * x, &v, 2);
+            }
+            break;
+        }
+        default:
+            for (int x = 0; x < szer; ++x) cel[x] = static_cast<Uint8>(zr[x] ? bialy : czarny);
+            break;
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return true;
+}
+
+// Reads a window surface back as 0 (black), 255 (white) or 128 (anything else).
+bool czytaj_powierzchnie(SDL_Surface* s, std::vector<std::uint8_t>& px, int& w, int& h) {
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+    w = s->w;
+    h = s->h;
+    px.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    const int bpp = s->format->BytesPerPixel;
+    for (int y = 0; y < h; ++y) {
+        const Uint8* zr = static_cast<const Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            Uint32 v = 0;
+            const Uint8* p = zr + bpp * x;
+            switch (bpp) {
+            case 4: { std::memcpy(&v, p, 4); break; }
+            case 2: { Uint16 u; std::memcpy(&u, p, 2); v = u; break; }
+#if SDL_BYTEORDER == SDL_BIG_ENDIAN
+            case 3: v = (Uint32{p[0]} << 16) | (Uint32{p[1]} << 8) | p[2]; break;
+#else
+            case 3: v = p[0] | (Uint32{p[1]} << 8) | (Uint32{p[2]} << 16); break;
+#endif
+            default: v = p[0]; break;
+            }
+            Uint8 r, g, b;
+            SDL_GetRGB(v, s->format, &r, &g, &b);
+            std::uint8_t& o = px[static_cast<std::size_t>(y) * w + x];
+            if (r == 255 && g == 255 && b == 255) o = 255;
+            else if (r == 0 && g == 0 && b == 0) o = 0;
+            else o = 128;
+        }
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+    return true;
+}
+
+class OknoSdl : public OknoZaplecze {
+public:
+    ~OknoSdl() override { zamknij(); }
+
+    bool rozmiar_ekranu(std::uint32_t& w, std::uint32_t& h, std::string& blad) override {
+        {
+            // While the window is up, SDL belongs to its thread: answer with
+            // what that thread saw when it started.
+            std::lock_guard<std::mutex> l(mx_);
+            if (watek_.joinable()) {
+                if (ekran_w_ <= 0 || ekran_h_ <= 0) {
+                    blad = ekran_blad_;
+                    return false;
+                }
+                w = static_cast<std::uint32_t>(ekran_w_);
+                h = static_cast<std::uint32_t>(ekran_h_);
+                return true;
+            }
+        }
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            blad = blad_sdl("SDL_Init");
+            SDL_Quit();
+            return false;
+        }
+        SDL_Rect r;
+        const bool ok = SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0;
+        if (ok) {
+            w = static_cast<std::uint32_t>(r.w);
+            h = static_cast<std::uint32_t>(r.h);
+        } else {
+            blad = blad_sdl("SDL_GetDisplayBounds");
+        }
+        SDL_Quit();
+        return ok;
+    }
+
+    bool otworz(int w, int h, const char* tytul, int left, int top, std::string& blad) override {
+        if (watek_.joinable()) zamknij();
+        if (w <= 0 || h <= 0) {
+            blad = "zly rozmiar okna: " + std::to_string(w) + " x " + std::to_string(h);
+            return false;
+        }
+        {
+            std::lock_guard<std::mutex> l(mx_);
+            stan_ = Stan::startuje;
+            blad_startu_.clear();
+            stop_ = false;
+            w_ = w;
+            h_ = h;
+            wspolny_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+            nowe_od_ = 1 << 30;
+            nowe_do_ = -1;
+            calosc_ = false;
+            klawisze_.clear();
+            prosba_odczytu_ = false;
+            odczyt_gotowy_ = false;
+            ekran_w_ = ekran_h_ = 0;
+            ekran_blad_.clear();
+        }
+        chce_.store(false, std::memory_order_relaxed);
+        watek_ = std::thread(&OknoSdl::petla, this, std::string(tytul ? tytul : ""), left, top);
+        std::unique_lock<std::mutex> l(mx_);
+        cv_.wait(l, [this] { return stan_ != Stan::startuje; });
+        if (stan_ == Stan::dziala) return true;
+        blad = blad_startu_;
+        l.unlock();
+        watek_.join();
+        return false;
+    }
+
+    bool chce_klatke() override { return chce_.load(std::memory_order_relaxed); }
+
+    void pokaz(Obraz& img) override {
+        bool budzik = false;
+        {
+            std::lock_guard<std::mutex> l(mx_);
+            if (stan_ == Stan::dziala && img.szer == w_ && img.wys == h_) {
+                if (img.brudny()) {
+                    const int od = std::max(img.brudne_od, 0);
+                    const int do_ = std::min(img.brudne_do, h_ - 1);
+                    if (od <= do_) {
+                        const std::size_t a = static_cast<std::size_t>(od) * w_;
+                        const std::size_t n = static_cast<std::size_t>(do_ - od + 1) * w_;
+                        std::memcpy(wspolny_.data() + a, img.piksele.data() + a, n);
+                        nowe_od_ = std::min(nowe_od_, od);
+                        nowe_do_ = std::max(nowe_do_, do_);
+                    }
+                } else {
+                    // Nothing new: just make sure the window shows what it has.
+                    calosc_ = true;
+                }
+                budzik = true;
+            }
+        }
+        img.oznacz_czyste();
+        chce_.store(false, std::memory_order_relaxed);
+        if (budzik) obudz();
+    }
+
+    int czekaj_na_klawisz() override {
+        std::unique_lock<std::mutex> l(mx_);
+        cv_.wait(l, [this] { return !klawisze_.empty(); });
+        const int k = klawisze_.front();
+        klawisze_.pop_front();
+        return k;
+    }
+
+    void zamknij() override {
+        if (!watek_.joinable()) return;
+        {
+            // Woken under the lock: the thread sees stop_ only after the
+            // event is in, so nothing reaches SDL once it starts to quit.
+            std::lock_guard<std::mutex> l(mx_);
+            stop_ = true;
+            obudz();
+        }
+        watek_.join();
+        std::lock_guard<std::mutex> l(mx_);
+        stan_ = Stan::nic;
+        klawisze_.clear();
+    }
+
+    bool odczytaj(std::vector<std::uint8_t>& px, int& w, int& h) {
+        {
+            std::lock_guard<std::mutex> l(mx_);
+            if (stan_ != Stan::dziala) return false;
+            prosba_odczytu_ = true;
+            odczyt_gotowy_ = false;
+        }
+        obudz();
+        std::unique_lock<std::mutex> l(mx_);
+        cv_.wait(l, [this] { return odczyt_gotowy_; });
+        odczyt_gotowy_ = false;
+        if (!odczyt_ok_) return false;
+        px.swap(odczyt_);
+        w = odczyt_w_;
+        h = odczyt_h_;
+        return true;
+    }
+
+private:
+    enum class Stan { nic, startuje, dziala, blad };
+
+    // Ends the window thread's wait for events at once. SDL_PushEvent is safe
+    // from any thread; should the queue be full, the thread still looks
+    // around within its wait timeout.
+    static void obudz() {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    }
+
+    void nieudany_start(const std::string& powod) {
+        std::lock_guard<std::mutex> l(mx_);
+        blad_startu_ = powod;
+        stan_ = Stan::blad;
+        cv_.notify_all();
+    }
+
+    // ---- everything below runs on the window's thread ----
+
+    void petla(std::string tytul, int left, int top) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            const std::string powod = blad_sdl("SDL_Init");
+            SDL_Quit();
+            nieudany_start(powod);
+            return;
+        }
+        int w, h;
+        {
+            std::lock_guard<std::mutex> l(mx_);
+            w = w_;
+            h = h_;
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(0, &r) == 0) {
+                ekran_w_ = r.w;
+                ekran_h_ = r.h;
+            } else {
+                ekran_blad_ = blad_sdl("SDL_GetDisplayBounds");
+            }
+        }
+        SDL_Window* okno = SDL_CreateWindow(tytul.c_str(), left, top, w, h, SDL_WINDOW_SHOWN);
+        if (!okno) {
+            const std::string powod = blad_sdl("SDL_CreateWindow");
+            SDL_Quit();
+            nieudany_start(powod);
+            return;
+        }
+        // (left, top) is where the frame goes; SDL places the drawing area,
+        // so move it by the frame's size when the system tells it.
+        int bt = 0, bl = 0, bb = 0, br = 0;
+        if (SDL_GetWindowBordersSize(okno, &bt, &bl, &bb, &br) == 0 && (bt > 0 || bl > 0))
+            SDL_SetWindowPosition(okno, left + bl, top + bt);
+
+        kopia_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        SDL_Surface* s = SDL_GetWindowSurface(okno);
+        if (!s) {
+            const std::string powod = blad_sdl("SDL_GetWindowSurface");
+            SDL_DestroyWindow(okno);
+            SDL_Quit();
+            nieudany_start(powod);
+            return;
+        }
+        if (SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0)) != 0 || SDL_UpdateWindowSurface(okno) != 0) {
+            const std::string powod = blad_sdl("SDL_UpdateWindowSurface");
+            SDL_DestroyWindow(okno);
+            SDL_Quit();
+            nieudany_start(powod);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> l(mx_);
+            stan_ = Stan::dziala;
+            cv_.notify_all();
+        }
+
+        const Uint32 klatka_ms = 16;
+        Uint64 nastepna_klatka = SDL_GetTicks64() + klatka_ms;
+        bool calosc = false;  // the whole window must be painted again
+        for (;;) {
+            SDL_Event e;
+            int jest = SDL_WaitEventTimeout(&e, 10);
+            while (jest) {
+                zdarzenie(e, calosc);
+                jest = SDL_PollEvent(&e);
+            }
+            const Uint64 teraz = SDL_GetTicks64();
+            if (teraz >= nastepna_klatka) {
+                chce_.store(true, std::memory_order_relaxed);
+                nastepna_klatka = teraz + klatka_ms;
+            }
+
+            int od = 1 << 30, do_ = -1;
+            bool odczyt = false;
+            {
+                std::lock_guard<std::mutex> l(mx_);
+                if (stop_) break;
+                if (nowe_do_ >= nowe_od_) {
+                    const std::size_t a = static_cast<std::size_t>(nowe_od_) * w;
+                    const std::size_t n = static_cast<std::size_t>(nowe_do_ - nowe_od_ + 1) * w;
+                    std::memcpy(kopia_.data() + a, wspolny_.data() + a, n);
+                    od = nowe_od_;
+                    do_ = nowe_do_;
+                    nowe_od_ = 1 << 30;
+                    nowe_do_ = -1;
+                }
+                if (calosc_) {
+                    calosc = true;
+                    calosc_ = false;
+                }
+                odczyt = prosba_odczytu_;
+            }
+
+            if (calosc) {
+                calosc = !maluj(okno, w, h, 0, h - 1);
+            } else if (od <= do_ && !maluj(okno, w, h, od, do_)) {
+                calosc = true;  // try again, the whole of it, next time round
+            }
+
+            if (odczyt) {
+                std::vector<std::uint8_t> px;
+                int pw = 0, ph = 0;
+                SDL_Surface* ps = SDL_GetWindowSurface(okno);
+                const bool ok = ps && czytaj_powierzchnie(ps, px, pw, ph);
+                std::lock_guard<std::mutex> l(mx_);
+                odczyt_.swap(px);
+                odczyt_w_ = pw;
+                odczyt_h_ = ph;
+                odczyt_ok_ = ok;
+                prosba_odczytu_ = false;
+                odczyt_gotowy_ = true;
+                cv_.notify_all();
+            }
+        }
+        SDL_DestroyWindow(okno);
+        SDL_Quit();
+    }
+
+    // Paints rows [od, do_] of the thread's copy and updates only them.
+    bool maluj(SDL_Window* okno, int w, int h, int od, int do_) {
+        SDL_Surface* s = SDL_GetWindowSurface(okno);
+        if (!s) return false;
+        if (!maluj_wiersze(s, kopia_, w, h, od, do_)) return false;
+        SDL_Rect r;
+        r.x = 0;
+        r.y = std::max(od, 0);
+        r.w = std::min(w, s->w);
+        r.h = std::min({do_, h - 1, s->h - 1}) - r.y + 1;
+        if (r.w <= 0 || r.h <= 0) return true;
+        return SDL_UpdateWindowSurfaceRects(okno, &r, 1) == 0;
+    }
+
+    void zdarzenie(const SDL_Event& e, bool& calosc) {
+        switch (e.type) {
+        case SDL_QUIT:
+            zamknij_proces();
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                zamknij_proces();
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESTORED:
+                calosc = true;
+                break;
+            default:
+                break;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) zamknij_proces();
+            if (klawisz_dla_programu(k)) {
+                std::lock_guard<std::mutex> l(mx_);
+                klawisze_.push_back(static_cast<int>(k));
+                cv_.notify_all();
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    std::thread watek_;              // owned by the program's thread
+    std::atomic<bool> chce_{false};  // the window would like a frame
+
+    std::mutex mx_;                  // guards everything below
+    std::condition_variable cv_;     // start, keys and read-backs
+    Stan stan_ = Stan::nic;
+    std::string blad_startu_;
+    bool stop_ = false;
+    int w_ = 0, h_ = 0;
+    std::vector<std::uint8_t> wspolny_;  // rows handed over by pokaz
+    int nowe_od_ = 1 << 30, nowe_do_ = -1;  // rows of wspolny_ not yet painted
+    bool calosc_ = false;            // repaint everything, asked by pokaz
+    std::deque<int> klawisze_;
+    int ekran_w_ = 0, ekran_h_ = 0;
+    std::string ekran_blad_;
+    bool prosba_odczytu_ = false, odczyt_gotowy_ = false, odczyt_ok_ = false;
+    std::vector<std::uint8_t> odczyt_;
+    int odczyt_w_ = 0, odczyt_h_ = 0;
+
+    std::vector<std::uint8_t> kopia_;  // the window thread's own picture
+};
+
+OknoSdl& sdl() {
+    static OknoSdl o;
+    return o;
+}
+
+struct Kit {
+    OknoZaplecze* zaplecze = nullptr;  // nullptr: SDL
+    OknoZaplecze* otwarte = nullptr;   // the backend that holds the open window
+    Obraz img;
+    std::string blad;
+};
+
+Kit& kit() {
+    static Kit k;
+    return k;
+}
+
+}  // namespace
+
+OknoZaplecze& okno_sdl() { return sdl(); }
+
+void ustaw_zaplecze(OknoZaplecze* z) { kit().zaplecze = z; }
+
+OknoZaplecze& zaplecze() {
+    Kit& k = kit();
+    return k.zaplecze ? *k.zaplecze : okno_sdl();
+}
+
+void ustaw_przy_zamknieciu(void (*f)()) { przy_zamknieciu.store(f); }
+
+bool rozmiar_ekranu(std::uint32_t& w, std::uint32_t& h) {
+    Kit& k = kit();
+    std::string blad;
+    if (zaplecze().rozmiar_ekranu(w, h, blad)) return true;
+    k.blad = blad.empty() ? "brak ekranu" : blad;
+    return false;
+}
+
+int initwindow(int width, int height, const char* title, int left, int top) {
+    Kit& k = kit();
+    closegraph();
+    std::string blad;
+    OknoZaplecze& z = zaplecze();
+    if (!z.otworz(width, height, title ? title : "", left, top, blad)) {
+        k.blad = blad.empty() ? "nie mozna otworzyc okna" : blad;
+        return -1;
+    }
+    k.otwarte = &z;
+    k.img = Obraz(width, height);
+    return 1;
+}
+
+void line(int x1, int y1, int x2, int y2) {
+    Kit& k = kit();
+    if (k.otwarte) line(x1, y1, x2, y2, k.img);
+}
+
+int getch() {
+    Kit& k = kit();
+    return k.otwarte ? k.otwarte->czekaj_na_klawisz() : -1;
+}
+
+void closegraph() {
+    Kit& k = kit();
+    if (!k.otwarte) return;
+    k.otwarte->zamknij();
+    k.otwarte = nullptr;
+    k.img = Obraz();
+}
+
+Obraz* kit_obraz() {
+    Kit& k = kit();
+    return k.otwarte ? &k.img : nullptr;
+}
+
+void kit_odswiez(bool wymus) {
+    Kit& k = kit();
+    if (!k.otwarte) return;
+    // Forced with nothing new, pokaz still gets the call: the window then
+    // repaints what it already has.
+    if (wymus || (k.img.brudny() && k.otwarte->chce_klatke())) k.otwarte->pokaz(k.img);
+}
+
+const std::string& kit_blad() { return kit().blad; }
+
+bool sdl_odczytaj_okno(std::vector<std::uint8_t>& px, int& w, int& h) {
+    return sdl().odczytaj(px, w, h);
+}

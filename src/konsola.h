@@ -1,0 +1,30 @@
+// Console questions: a prompt written without a line end, then one value
+// read from standard input.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Thrown to end the program from wherever the dialogue is; main catches it.
+struct Koniec {
+    int status;
+};
+
+// Each question writes `pytanie`, then reads one value. An answer that cannot
+// be read as the asked type (or a number followed at once by other
+// characters, such as "3.5" for a whole number) has the rest of its line
+// discarded and the question is asked again. Anything after the answer on the
+// same line stays for the next question. End of input throws Koniec{0}.
+int zapytaj_int(const char* pytanie);
+float zapytaj_float(const char* pytanie);   // finite values only
+char zapytaj_znak(const char* pytanie);     // one non-blank character
+std::string zapytaj_slowo(const char* pytanie);  // one whitespace-delimited word
+
+// Writes a text to standard output at once.
+void napisz(const char* tekst);
+void napisz_za_dlugie(std::uint64_t symbole, bool nasycony);
+void napisz_za_glebokie();
+
+// A message kept for the next menu (the menu clears the console first).
+void zapamietaj_komunikat(const std::string& tekst);
+void pokaz_komunikat();

@@ -1,0 +1,343 @@
+#include "lsystem.h"
+
+#include <utility>
+
+#include "konsola.h"
+#include "teksty.h"
+
+std::string zbior;
+std::string regula;
+std::string regula_wzor;
+std::string regula2;
+std::string regula_wzor2;
+float przyrost_kat = 0.0f;
+int ilosc_regul = 0;
+int it = 0;
+Slowo slowo;
+
+Reguly zbuduj_reguly(const std::string& r1, const std::string& w1,
+                     const std::string& r2, const std::string& w2) {
+    Reguly r;
+    auto dodaj = [&r](const std::string& sym, const std::string& wz) {
+        if (sym.empty()) return;
+        const unsigned char c = static_cast<unsigned char>(sym[0]);
+        r.wzor[c] = wz;
+        r.jest[c] = !(wz.size() == 1 && static_cast<unsigned char>(wz[0]) == c);
+    };
+    dodaj(r2, w2);  // rule 1 is tested first, so it overrides rule 2
+    dodaj(r1, w1);
+    return r;
+}
+
+void przebieg(const std::string& slowo_we, const Reguly& r, std::string& wynik) {
+    wynik.clear();
+    for (const char ch : slowo_we) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (r.jest[c]) wynik += r.wzor[c];
+        else wynik += ch;
+    }
+}
+
+std::string przepisz(const std::string& aksjomat, const Reguly& r, int n) {
+    std::string s = aksjomat, nast;
+    for (int i = 0; i < n; ++i) {
+        przebieg(s, r, nast);
+        s.swap(nast);
+    }
+    return s;
+}
+
+namespace {
+
+Liczba dodaj(Liczba x, Liczba y) {
+    Liczba z;
+    z.nasycony = x.nasycony || y.nasycony || __builtin_add_overflow(x.w, y.w, &z.w);
+    if (z.nasycony) z.w = UINT64_MAX;
+    return z;
+}
+
+Liczba razy(std::uint64_t k, Liczba x) {
+    Liczba z;
+    if (k == 0) return z;
+    z.nasycony = x.nasycony || __builtin_mul_overflow(k, x.w, &z.w);
+    if (z.nasycony) z.w = UINT64_MAX;
+    return z;
+}
+
+// Polynomial hash modulo the Mersenne prime 2^61 - 1; a word's hash and
+// base^length combine under concatenation without the words themselves.
+constexpr std::uint64_t MOD = (1ULL << 61) - 1;
+constexpr std::uint64_t BAZA = 1000003ULL * 7919ULL + 12345ULL;
+
+std::uint64_t mulmod(std::uint64_t a, std::uint64_t b) {
+    __extension__ typedef unsigned __int128 u128;
+    const u128 p = static_cast<u128>(a) * b;
+    std::uint64_t lo = static_cast<std::uint64_t>(p & MOD), hi = static_cast<std::uint64_t>(p >> 61);
+    std::uint64_t s = lo + hi;
+    if (s >= MOD) s -= MOD;
+    return s;
+}
+
+struct Hasz {
+    std::uint64_t h = 0;   // hash of the word
+    std::uint64_t pw = 1;  // BAZA^length
+    void dopisz(const Hasz& o) {
+        h = mulmod(h, o.pw) + o.h;
+        if (h >= MOD) h -= MOD;
+        pw = mulmod(pw, o.pw);
+    }
+};
+
+Hasz hasz_symbolu(unsigned char c) { return Hasz{static_cast<std::uint64_t>(c) + 1, BAZA}; }
+
+// One rule symbol's replacement, reduced to what the size recurrences need.
+struct Opis {
+    unsigned char sym;
+    std::uint64_t zwykle = 0;     // symbols that are not rewritten
+    std::uint64_t zwykle_f = 0;   // ... of which F
+    std::vector<int> kolejne;     // the rewritten symbols, as indexes into the symbol list, in order
+    std::vector<Hasz> przerwy;    // hash of the plain run before each of them, and after the last
+};
+
+constexpr std::size_t NAJWIEKSZY_KAWALEK = 1u << 14;  // symbols in one prepared piece
+constexpr std::size_t BUDZET_KAWALKOW = 1u << 22;    // symbols in all prepared pieces
+constexpr int OKNO_POWTORZEN = 64;                   // levels watched for a repeating word
+
+bool polecenie(char c) {
+    return c == 'F' || c == 'f' || c == '+' || c == '-' || c == '[' || c == ']';
+}
+
+}  // namespace
+
+Slowo::Slowo() = default;
+
+Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n) {
+    if (n < 0) n = 0;
+
+    // The rule symbols that can ever appear: those in the axiom and, through
+    // the replacements, those they bring in.
+    std::array<bool, 256> osiagalny{};
+    std::vector<unsigned char> syms;
+    auto odwiedz = [&](const std::string& w) {
+        for (char ch : w) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (r.jest[c] && !osiagalny[c]) {
+                osiagalny[c] = true;
+                syms.push_back(c);
+            }
+        }
+    };
+    odwiedz(aksjomat);
+    for (std::size_t i = 0; i < syms.size(); ++i) odwiedz(r.wzor[syms[i]]);
+    std::array<int, 256> indeks{};
+    for (std::size_t i = 0; i < syms.size(); ++i) indeks[syms[i]] = static_cast<int>(i);
+
+    std::vector<Opis> opis(syms.size());
+    for (std::size_t i = 0; i < syms.size(); ++i) {
+        Opis& o = opis[i];
+        o.sym = syms[i];
+        Hasz run;
+        for (char ch : r.wzor[syms[i]]) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (r.jest[c]) {
+                o.kolejne.push_back(indeks[c]);
+                o.przerwy.push_back(run);
+                run = Hasz{};
+            } else {
+                ++o.zwykle;
+                if (c == 'F') ++o.zwykle_f;
+                run.dopisz(hasz_symbolu(c));
+            }
+        }
+        o.przerwy.push_back(run);
+    }
+    std::uint64_t ax_zwykle = 0, ax_f = 0;
+    std::vector<std::uint64_t> ax_ile(syms.size(), 0);
+    for (char ch : aksjomat) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (r.jest[c]) ++ax_ile[static_cast<std::size_t>(indeks[c])];
+        else {
+            ++ax_zwykle;
+            if (c == 'F') ++ax_f;
+        }
+    }
+
+    // Level by level: length, F count and hash of every symbol's expansion.
+    const std::size_t m = syms.size();
+    std::vector<Liczba> len(m, Liczba{1, false}), fs(m), nlen(m), nfs(m);
+    for (std::size_t i = 0; i < m; ++i) fs[i].w = syms[i] == 'F' ? 1 : 0;
+    std::vector<Hasz> hs(m), nhs(m);
+    for (std::size_t i = 0; i < m; ++i) hs[i] = hasz_symbolu(syms[i]);
+    auto suma = [&](const std::vector<Liczba>& v, std::uint64_t zwykle) {
+        Liczba t{zwykle, false};
+        for (std::size_t i = 0; i < m; ++i) t = dodaj(t, razy(ax_ile[i], v[i]));
+        return t;
+    };
+
+    int efekt = m == 0 ? 0 : n;  // no rule symbol in reach: the axiom stays
+    struct Zapis {
+        int k;
+        std::vector<Hasz> h;
+    };
+    std::vector<Zapis> zapisy;
+    bool stale = false;  // lengths stopped growing: the words may repeat
+    for (int k = 1; k <= efekt; ++k) {
+        if (k > NAJWIEKSZA_GLEBOKOSC) return Stan::za_glebokie;
+        for (std::size_t i = 0; i < m; ++i) {
+            Liczba l{opis[i].zwykle, false}, f{opis[i].zwykle_f, false};
+            for (int j : opis[i].kolejne) {
+                l = dodaj(l, len[static_cast<std::size_t>(j)]);
+                f = dodaj(f, fs[static_cast<std::size_t>(j)]);
+            }
+            nlen[i] = l;
+            nfs[i] = f;
+        }
+        bool rowne = true;
+        for (std::size_t i = 0; i < m; ++i)
+            rowne = rowne && !nlen[i].nasycony && nlen[i].w == len[i].w;
+        len.swap(nlen);
+        fs.swap(nfs);
+        const Liczba razem = suma(len, ax_zwykle);
+        if (razem.nasycony || razem.w > NAJDLUZSZE_SLOWO) {
+            // Report the size at the asked count, as far as it can be counted.
+            for (int kk = k + 1; kk <= n && !suma(len, ax_zwykle).nasycony; ++kk) {
+                for (std::size_t i = 0; i < m; ++i) {
+                    Liczba l{opis[i].zwykle, false}, f{opis[i].zwykle_f, false};
+                    for (int j : opis[i].kolejne) {
+                        l = dodaj(l, len[static_cast<std::size_t>(j)]);
+                        f = dodaj(f, fs[static_cast<std::size_t>(j)]);
+                    }
+                    nlen[i] = l;
+                    nfs[i] = f;
+                }
+                len.swap(nlen);
+                fs.swap(nfs);
+            }
+            dl_ = suma(len, ax_zwykle);
+            f_ = suma(fs, ax_f);
+            return Stan::za_dlugie;
+        }
+        if (rowne && !stale) {
+            // From here on the lengths stay as they are, so the words can only
+            // cycle: watch their hashes for a repeat.
+            stale = true;
+            zapisy.push_back({k - 1, hs});
+        }
+        for (std::size_t i = 0; i < m; ++i) {
+            Hasz h = opis[i].przerwy[0];
+            for (std::size_t q = 0; q < opis[i].kolejne.size(); ++q) {
+                h.dopisz(hs[static_cast<std::size_t>(opis[i].kolejne[q])]);
+                h.dopisz(opis[i].przerwy[q + 1]);
+            }
+            nhs[i] = h;
+        }
+        hs.swap(nhs);
+        if (stale && static_cast<int>(zapisy.size()) <= OKNO_POWTORZEN) {
+            for (const Zapis& z : zapisy) {
+                bool same = true;
+                for (std::size_t i = 0; i < m && same; ++i)
+                    same = z.h[i].h == hs[i].h && z.h[i].pw == hs[i].pw;
+                if (same) {
+                    const int okres = k - z.k;
+                    efekt = z.k + (n - z.k) % okres;
+                    break;
+                }
+            }
+            if (efekt != n) break;
+            zapisy.push_back({k, hs});
+        }
+    }
+
+    // Accepted: keep the word.
+    aksjomat_ = aksjomat;
+    n_ = efekt;
+    dl_ = suma(len, ax_zwykle);
+    f_ = suma(fs, ax_f);
+    rozwija_ = {};
+    gotowe_do_ = {};
+    for (auto& k : kawalki_) k.clear();
+    for (auto& w : wzor_) w.clear();
+    for (unsigned char c : syms) {
+        rozwija_[c] = true;
+        wzor_[c] = r.wzor[c];
+    }
+    if (n_ == 0) {
+        for (auto& x : rozwija_) x = false;
+        return Stan::gotowe;
+    }
+
+    // Prepare the last levels of every symbol as whole pieces, as long as a
+    // piece stays small.
+    std::size_t budzet = BUDZET_KAWALKOW;
+    for (unsigned char c : syms) kawalki_[c].resize(1);  // level 0 unused
+    for (int k = 1; k <= n_; ++k) {
+        bool cokolwiek = false;
+        for (unsigned char c : syms) {
+            if (gotowe_do_[c] != k - 1) continue;
+            std::size_t rozmiar = 0;
+            bool da_sie = true;
+            for (char ch : wzor_[c]) {
+                const unsigned char t = static_cast<unsigned char>(ch);
+                if (!rozwija_[t] || k == 1) ++rozmiar;
+                else if (gotowe_do_[t] >= k - 1) rozmiar += kawalki_[t][static_cast<std::size_t>(k - 1)].tekst.size();
+                else { da_sie = false; break; }
+                if (rozmiar > NAJWIEKSZY_KAWALEK) { da_sie = false; break; }
+            }
+            if (!da_sie || rozmiar > budzet) continue;
+            Kawalek kw;
+            kw.tekst.reserve(rozmiar);
+            for (char ch : wzor_[c]) {
+                const unsigned char t = static_cast<unsigned char>(ch);
+                if (!rozwija_[t] || k == 1) kw.tekst += ch;
+                else kw.tekst += kawalki_[t][static_cast<std::size_t>(k - 1)].tekst;
+            }
+            for (char ch : kw.tekst)
+                if (polecenie(ch)) kw.polecenia += ch;
+            budzet -= rozmiar;
+            kawalki_[c].push_back(std::move(kw));
+            cokolwiek = true;
+        }
+        // Pieces of this level were built from the previous level only, so
+        // mark them ready after the whole level is done.
+        for (unsigned char c : syms)
+            if (kawalki_[c].size() == static_cast<std::size_t>(k) + 1) gotowe_do_[c] = k;
+        if (!cokolwiek) break;
+    }
+    return Stan::gotowe;
+}
+
+namespace {
+struct Zbieracz {
+    std::string* s;
+    bool tekst(const char* p, std::size_t n) {
+        s->append(p, n);
+        return true;
+    }
+    bool kawalek(const Kawalek& k) {
+        *s += k.tekst;
+        return true;
+    }
+};
+}  // namespace
+
+std::string Slowo::tekst() const {
+    std::string s;
+    Zbieracz z{&s};
+    rozwin(z);
+    return s;
+}
+
+void iteracje() {
+    for (;;) {
+        it = zapytaj_int(PYTANIE_ITERACJE);
+        const Reguly r = zbuduj_reguly(regula, regula_wzor, regula2, regula_wzor2);
+        Slowo nowe;
+        const Slowo::Stan st = nowe.przygotuj(zbior, r, it);
+        if (st == Slowo::Stan::gotowe) {
+            slowo = std::move(nowe);
+            return;
+        }
+        if (st == Slowo::Stan::za_dlugie) napisz_za_dlugie(nowe.dlugosc().w, nowe.dlugosc().nasycony);
+        else napisz_za_glebokie();
+    }
+}

@@ -1,0 +1,152 @@
+// The fractal definition and its rewriting. The rewritten word is never
+// stored: `Slowo` knows its exact size from the rules and hands it out piece
+// by piece, depth first, in exactly the order the literal rewriting gives.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// ---- the fractal definition (program-wide) ----
+
+// The axiom as set or typed in; the drawn word is its rewriting by `it` passes.
+extern std::string zbior;
+// Symbol of rule 1 (only its first character counts).
+extern std::string regula;
+// Replacement word of rule 1.
+extern std::string regula_wzor;
+// Symbol of rule 2 (only its first character counts).
+extern std::string regula2;
+// Replacement word of rule 2.
+extern std::string regula_wzor2;
+// Turning angle in degrees, used by `+` and `-`.
+extern float przyrost_kat;
+// Number of rules the user chose to enter.
+extern int ilosc_regul;
+// The iteration count last typed in.
+extern int it;
+
+// ---- pure rewriting ----
+
+// The rules as the rewriting sees them: for every byte its replacement word,
+// or none. Rule 1 wins over rule 2; a rule that maps a symbol to itself is
+// no rule at all (it changes nothing).
+struct Reguly {
+    std::array<std::string, 256> wzor;   // replacement words
+    std::array<bool, 256> jest{};        // whether the byte is rewritten
+};
+Reguly zbuduj_reguly(const std::string& r1, const std::string& w1,
+                     const std::string& r2, const std::string& w2);
+
+// One literal pass: every symbol of `slowo` replaced at once into `wynik`.
+void przebieg(const std::string& slowo, const Reguly& r, std::string& wynik);
+// `n` literal passes (n <= 0: none). For tests and the benchmark baseline.
+std::string przepisz(const std::string& aksjomat, const Reguly& r, int n);
+
+// Saturating size: `nasycony` when the true value exceeds UINT64_MAX.
+struct Liczba {
+    std::uint64_t w = 0;
+    bool nasycony = false;
+};
+
+// The longest word we agree to draw.
+constexpr std::uint64_t NAJDLUZSZE_SLOWO = 1000000000000ULL;
+// The deepest effective rewriting we expand (memory grows with it).
+constexpr int NAJWIEKSZA_GLEBOKOSC = 1000000;
+
+// A prepared last-level expansion of one rule symbol: its text and the same
+// text with the symbols the turtle ignores left out.
+struct Kawalek {
+    std::string tekst;     // the exact symbols
+    std::string polecenia; // only F f + - [ ] of `tekst`, in order
+};
+
+// The word after some passes, expanded on demand.
+class Slowo {
+public:
+    enum class Stan { gotowe, za_dlugie, za_glebokie };
+
+    Slowo();
+    // Prepares the word `aksjomat` rewritten `n` times. Returns za_dlugie when
+    // it would exceed NAJDLUZSZE_SLOWO symbols (see dlugosc()), za_glebokie
+    // when it would need more than NAJWIEKSZA_GLEBOKOSC effective passes; in
+    // both cases the previous word is kept.
+    Stan przygotuj(const std::string& aksjomat, const Reguly& r, int n);
+
+    // Exact number of symbols and of F in the word (for za_dlugie: of the
+    // refused word, possibly saturated).
+    Liczba dlugosc() const { return dl_; }
+    Liczba ile_F() const { return f_; }
+    // Passes actually needed: fewer than asked when the words repeat.
+    int glebokosc() const { return n_; }
+
+    // Hands the word to `sink` in order: sink.tekst(const char*, size_t) for
+    // runs of symbols and sink.kawalek(const Kawalek&) for prepared pieces.
+    // Each returns false to stop early; then rozwin returns false.
+    template <class Sink>
+    bool rozwin(Sink& sink) const;
+
+    // The whole word as a string (tests; small words only).
+    std::string tekst() const;
+
+private:
+    struct Ramka {
+        const char* p;
+        const char* e;
+    };
+    std::string aksjomat_;
+    std::array<std::string, 256> wzor_;
+    std::array<bool, 256> rozwija_{};
+    std::array<int, 256> gotowe_do_{};          // highest prepared level per symbol
+    std::array<std::vector<Kawalek>, 256> kawalki_;  // [symbol][level], level >= 1
+    int n_ = 0;
+    Liczba dl_, f_;
+};
+
+template <class Sink>
+bool Slowo::rozwin(Sink& sink) const {
+    std::vector<Ramka> stos;
+    stos.reserve(static_cast<std::size_t>(n_) + 1);
+    stos.push_back({aksjomat_.data(), aksjomat_.data() + aksjomat_.size()});
+    while (!stos.empty()) {
+        Ramka& r = stos.back();
+        if (r.p == r.e) {
+            stos.pop_back();
+            continue;
+        }
+        const int poziom = n_ - static_cast<int>(stos.size() - 1);
+        if (poziom == 0) {
+            const char* p = r.p;
+            const std::size_t n = static_cast<std::size_t>(r.e - r.p);
+            stos.pop_back();
+            if (!sink.tekst(p, n)) return false;
+            continue;
+        }
+        const char* q = r.p;
+        while (q < r.e && !rozwija_[static_cast<unsigned char>(*q)]) ++q;
+        if (q != r.p) {
+            const char* p = r.p;
+            r.p = q;
+            if (!sink.tekst(p, static_cast<std::size_t>(q - p))) return false;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(*r.p++);
+        if (poziom <= gotowe_do_[c]) {
+            if (!sink.kawalek(kawalki_[c][static_cast<std::size_t>(poziom)])) return false;
+        } else {
+            const std::string& w = wzor_[c];
+            stos.push_back({w.data(), w.data() + w.size()});
+        }
+    }
+    return true;
+}
+
+// The word last prepared by `iteracje`, which `rysuj` draws.
+extern Slowo slowo;
+
+// Asks for the iteration count into `it` and prepares `slowo` from `zbior`
+// and the rules; a count whose word is too large is refused and asked again.
+void iteracje();

@@ -1,0 +1,98 @@
+#include "main.h"
+
+#include <iostream>
+#include <new>
+
+#include "graphics.h"
+#include "konsola.h"
+#include "lsystem.h"
+#include "platform.h"
+#include "teksty.h"
+#include "turtle.h"
+
+const Wiersz KATALOG[ILE_WIERSZY] = {
+    {"F+F+F", "F", "F+F-F-F+F", "f", "f", 120.0f},
+    {"F++F++F", "F", "F-F++F-F", "f", "f", 60.0f},
+    {"X", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", 90.0f},
+    {"XFX+F+XFX", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", 90.0f},
+    {"X", "X", "XFYFX+F+YFXFY-F-XFYFX", "Y", "YFXFY-F-XFYFX+F+YFXFY", 90.0f},
+    {"FX", "X", "X+YF+", "Y", "-FX-Y", 90.0f},
+    {"F", "F", "+F--F+", "f", "f", 45.0f},
+    {"F", "F", "F+F-F--F+F+F", "f", "f", 72.0f},
+    {"F", "F", "F[+F]F[-F]F", "f", "f", 25.0f},
+    {"----F", "F", "FF+[+F-F-F]-[-F+F+F]", "f", "f", 22.0f},
+    {"XYX", "X", "+YFX-YFY-XFY+", "Y", "-XF+XFX+FX-", 90.0f},
+    {"YXY", "X", "---FYX+YFY+XYF---", "Y", "+XF-XYX-FX+", 90.0f},
+};
+
+void wczytaj_wiersz(int nr) {
+    const Wiersz& w = KATALOG[nr - 1];
+    zbior = w.zbior;
+    regula = w.regula;
+    regula_wzor = w.regula_wzor;
+    regula2 = w.regula2;
+    regula_wzor2 = w.regula_wzor2;
+    przyrost_kat = w.przyrost_kat;
+}
+
+void wlasny_fraktal() {
+    wyczysc_konsole();
+    for (const char* linia : INSTRUKCJA) std::cout << linia << std::endl;
+    zbior = zapytaj_slowo(PYTANIE_AKSJOMAT);
+    ilosc_regul = zapytaj_int(PYTANIE_ILOSC_REGUL);
+    regula = zapytaj_slowo(PYTANIE_REGULA);
+    regula_wzor = zapytaj_slowo(PYTANIE_WZOR);
+    if (ilosc_regul == 2) {
+        regula2 = zapytaj_slowo(PYTANIE_REGULA2);
+        regula_wzor2 = zapytaj_slowo(PYTANIE_WZOR2);
+    } else {
+        regula2 = "~";
+        regula_wzor2 = "~";
+    }
+    przyrost_kat = zapytaj_float(PYTANIE_KAT);
+}
+
+void przebieg_menu() {
+    wyczysc_konsole();
+    pokaz_komunikat();
+    int wybor = zapytaj_int(MENU_GLOWNE);
+    if (wybor == 1) {
+        wyczysc_konsole();
+        napisz(MENU_KATALOG);
+        wybor = zapytaj_int(PYTANIE_FRAKTAL);
+        if (wybor < 1 || wybor > ILE_WIERSZY) return;  // 0 (back) and refusals
+        wczytaj_wiersz(wybor);
+        iteracje();
+        rysuj();
+    } else if (wybor == 2) {
+        wlasny_fraktal();
+        iteracje();
+        rysuj();
+    }
+}
+
+int fraktale() {
+    try {
+        for (;;) {
+            try {
+                przebieg_menu();
+            } catch (const std::bad_alloc&) {
+                closegraph();
+                zapamietaj_komunikat(BRAK_PAMIECI);
+            }
+        }
+    } catch (const Koniec& k) {
+        closegraph();
+        return k.status;
+    }
+}
+
+#ifndef FRAKTALE_BEZ_MAIN
+int main() {
+    przygotuj_platforme();
+    ustaw_przy_zamknieciu([] { zakoncz_teraz(0); });
+    const int status = fraktale();
+    przywroc_terminal();
+    return status;
+}
+#endif

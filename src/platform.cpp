@@ -1,0 +1,132 @@
+#include "platform.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+termios zapisany{};
+volatile sig_atomic_t zapisano = 0;
+std::atomic<bool> rysowanie{false};
+std::atomic<bool> przerwanie{false};
+std::streambuf* bufor_wejscia = nullptr;  // std::cin's own buffer at start
+
+static_assert(std::atomic<bool>::is_always_lock_free, "flags are used from signal handlers");
+
+void obsluz_sygnal(int sig) {
+    if (sig == SIGINT && rysowanie.load()) {
+        przerwanie.store(true);
+        return;
+    }
+    przywroc_terminal();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Whether console keys come from a terminal (and not from a redirected
+// std::cin, as in tests).
+bool z_terminala() { return zapisano && std::cin.rdbuf() == bufor_wejscia; }
+
+constexpr int INNY_KLAWISZ = 256;  // any key that is not Escape but has no byte of its own
+
+int klawisz_z_terminala() {
+    termios raw = zapisany;
+    tcgetattr(STDIN_FILENO, &raw);
+    const termios przed = raw;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    unsigned char buf[32];
+    ssize_t n;
+    do {
+        n = read(STDIN_FILENO, buf, sizeof buf);
+    } while (n < 0 && errno == EINTR);
+    int wynik = -1;
+    if (n > 0) {
+        wynik = buf[0];
+        if (buf[0] == 27) {
+            // Escape alone, or the start of a key's sequence (an arrow sends
+            // ESC [ A): a sequence comes in at once.
+            bool dalej = n > 1;
+            pollfd p{STDIN_FILENO, POLLIN, 0};
+            while (!dalej && poll(&p, 1, 30) > 0) {
+                dalej = true;
+            }
+            if (dalej) {
+                // Drain the rest of the sequence.
+                while (poll(&p, 1, 5) > 0 && read(STDIN_FILENO, buf, sizeof buf) > 0) {
+                }
+                wynik = INNY_KLAWISZ;
+            }
+        }
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &przed);
+    return wynik;
+}
+
+}  // namespace
+
+void przygotuj_platforme() {
+    bufor_wejscia = std::cin.rdbuf();
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &zapisany) == 0) zapisano = 1;
+    struct sigaction sa {};
+    sa.sa_handler = obsluz_sygnal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+}
+
+void przywroc_terminal() {
+    if (zapisano) tcsetattr(STDIN_FILENO, TCSANOW, &zapisany);
+}
+
+int klawisz_konsoli() {
+    std::cout.flush();
+    if (z_terminala()) return klawisz_z_terminala();
+    for (;;) {
+        const int c = std::cin.get();
+        if (c == std::char_traits<char>::eof()) {
+            std::cin.clear();
+            return -1;
+        }
+        if (!std::isspace(c)) return c == 27 ? 27 : (c == 0 ? INNY_KLAWISZ : c);
+    }
+}
+
+void uspij_ms(int ms) {
+    if (ms <= 0) return;
+    timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+        if (przerwanie.load()) return;
+    }
+}
+
+void wyczysc_konsole() {
+    std::cout << "\x1b[H\x1b[2J\x1b[3J";
+    std::cout.flush();
+}
+
+void ustaw_rysowanie(bool trwa) {
+    przerwanie.store(false);
+    rysowanie.store(trwa);
+}
+
+bool przerwano() { return przerwanie.load(std::memory_order_relaxed); }
+
+void zakoncz_teraz(int status) {
+    przywroc_terminal();
+    std::fflush(stdout);
+    _exit(status);
+}
+
+bool blad_to_terminal() { return isatty(STDERR_FILENO) != 0; }

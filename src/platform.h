@@ -1,0 +1,38 @@
+// Our platform layer over POSIX: the console key, the pause, clearing the
+// console, and the terminal's mode kept safe whatever ends the program.
+#pragma once
+
+// Saves the terminal's mode as it is at start (nothing when standard input
+// is not a terminal) and installs the handlers of SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT, which put that mode back before the process ends.
+void przygotuj_platforme();
+
+// Puts the terminal back into the mode saved at start. Async-signal-safe,
+// harmless when nothing was saved and when called twice.
+void przywroc_terminal();
+
+// One key from the console, without echo. On a terminal: read from the
+// terminal itself in non-canonical, no-echo mode, restored right after;
+// what was already typed on a line stays for the next question. Otherwise:
+// the next non-blank byte of standard input. Returns 27 for Escape, another
+// positive code for any other key (arrow keys and the like are not Escape),
+// and -1 at end of input.
+int klawisz_konsoli();
+
+// Sleeps for `ms` milliseconds (0: returns at once).
+void uspij_ms(int ms);
+
+// Clears the console with an ANSI sequence on standard output.
+void wyczysc_konsole();
+
+// While a drawing runs, Ctrl+C stops the drawing instead of the program.
+void ustaw_rysowanie(bool trwa);
+// Ctrl+C came during the current drawing.
+bool przerwano();
+
+// Ends the process at once with `status`: the terminal restored, standard
+// output flushed, no destructors run. Safe from any thread.
+[[noreturn]] void zakoncz_teraz(int status);
+
+// Whether standard error is a terminal (for the progress line).
+bool blad_to_terminal();

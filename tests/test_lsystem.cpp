@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "lsystem.h"
+#include "main.h"
+
+namespace {
+
+Reguly reguly_wiersza(int nr) {
+    const Wiersz& w = KATALOG[nr - 1];
+    return zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
+}
+
+struct Przyklad {
+    const char* aksjomat;
+    const char* r1;
+    const char* w1;
+    const char* r2;
+    const char* w2;
+    int n;
+    const char* wynik;
+};
+
+}  // namespace
+
+TEST(Przepisywanie, PrzykladyRegul) {
+    const Przyklad tabela[] = {
+        {"F++F++F", "F", "F-F++F-F", "f", "f", 1, "F-F++F-F++F-F++F-F++F-F++F-F"},
+        {"FX", "X", "X+YF+", "Y", "-FX-Y", 1, "FX+YF+"},
+        {"FX", "X", "X+YF+", "Y", "-FX-Y", 2, "FX+YF++-FX-YF+"},
+        {"X", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", 1, "-YF+XFX+FY-"},
+        {"AxA", "A", "B", "A", "C", 3, "BxB"},             // rule 1 wins
+        {"FXF", "FX", "G", "~", "~", 1, "GXG"},           // only the first character counts
+        {"F+F", "F", "F-F", "~", "~", 1, "F-F+F-F"},
+        {"ab~f", "X", "Y", "~", "~", 4, "ab~f"},          // no rule symbol: unchanged
+        {"Xf~", "X", "fX~", "f", "f", 2, "ffX~~f~"},        // placeholders change nothing
+        {"F", "F", "+F--F+", "f", "f", 2, "++F--F+--+F--F++"},
+        {"F", "F", "F", "~", "~", 0, "F"},
+        {"F", "F", "FF", "~", "~", -3, "F"},
+    };
+    for (const Przyklad& p : tabela) {
+        const Reguly r = zbuduj_reguly(p.r1, p.w1, p.r2, p.w2);
+        EXPECT_EQ(przepisz(p.aksjomat, r, p.n), p.wynik) << p.aksjomat << " n=" << p.n;
+        Slowo s;
+        ASSERT_EQ(s.przygotuj(p.aksjomat, r, p.n), Slowo::Stan::gotowe);
+        EXPECT_EQ(s.tekst(), p.wynik) << p.aksjomat << " n=" << p.n;
+        EXPECT_EQ(s.dlugosc().w, std::string(p.wynik).size());
+    }
+}
+
+// The known word lengths of the catalogue, after 5 and after 10 passes.
+TEST(Przepisywanie, DlugosciKatalogu) {
+    const std::uint64_t po5[] = {18749, 7168, 3411, 13649, 147621, 126, 156, 17106, 7811, 88944, 29269, 44007};
+    const std::uint64_t po10[] = {58593749ULL, 7340032ULL, 3495251ULL, 13981009ULL, 8716961001ULL, 4094ULL,
+                                  5116ULL, 133025586ULL, 24414061ULL, 2914442096ULL, 103373397ULL, 228254083ULL};
+    for (int nr = 1; nr <= ILE_WIERSZY; ++nr) {
+        const Reguly r = reguly_wiersza(nr);
+        const std::string dosl = przepisz(KATALOG[nr - 1].zbior, r, 5);
+        EXPECT_EQ(dosl.size(), po5[nr - 1]) << "row " << nr;
+        Slowo s5, s10;
+        ASSERT_EQ(s5.przygotuj(KATALOG[nr - 1].zbior, r, 5), Slowo::Stan::gotowe);
+        EXPECT_EQ(s5.dlugosc().w, po5[nr - 1]) << "row " << nr;
+        EXPECT_EQ(s5.ile_F().w, static_cast<std::uint64_t>(std::count(dosl.begin(), dosl.end(), 'F')));
+        ASSERT_EQ(s10.przygotuj(KATALOG[nr - 1].zbior, r, 10), Slowo::Stan::gotowe);
+        EXPECT_EQ(s10.dlugosc().w, po10[nr - 1]) << "row " << nr;
+    }
+}
+
+// The lazy word is the literal rewriting, symbol for symbol.
+TEST(Przepisywanie, LenieweRownaDoslownemu) {
+    for (int nr = 1; nr <= ILE_WIERSZY; ++nr) {
+        const Reguly r = reguly_wiersza(nr);
+        std::string dosl = KATALOG[nr - 1].zbior, nast;
+        for (int n = 0; n <= 7; ++n) {
+            Slowo s;
+            ASSERT_EQ(s.przygotuj(KATALOG[nr - 1].zbior, r, n), Slowo::Stan::gotowe);
+            ASSERT_EQ(s.tekst(), dosl) << "row " << nr << " n=" << n;
+            przebieg(dosl, r, nast);
+            dosl.swap(nast);
+        }
+    }
+}
+
+// Counts far beyond what could be stored: refused with the exact size, or,
+// when the words stop changing or cycle, answered from the cycle.
+TEST(Przepisywanie, SkrajneIlosciIteracji) {
+    Slowo s;
+    const Reguly peano = reguly_wiersza(5);
+    EXPECT_EQ(s.przygotuj("X", peano, 13), Slowo::Stan::za_dlugie);
+    EXPECT_FALSE(s.dlugosc().nasycony);
+    EXPECT_EQ(s.dlugosc().w, 6354664570821ULL);
+    EXPECT_EQ(s.przygotuj("X", peano, INT_MAX), Slowo::Stan::za_dlugie);
+    EXPECT_TRUE(s.dlugosc().nasycony);
+    EXPECT_EQ(s.przygotuj("X", peano, 1000), Slowo::Stan::za_dlugie);
+
+    // Nothing to rewrite: the axiom at any count, at once.
+    const Reguly brak = zbuduj_reguly("Q", "QQ", "~", "~");
+    ASSERT_EQ(s.przygotuj("F+F", brak, INT_MAX), Slowo::Stan::gotowe);
+    EXPECT_EQ(s.tekst(), "F+F");
+
+    // Words that cycle: A and B swap every pass.
+    const Reguly cykl = zbuduj_reguly("A", "B", "B", "A");
+    for (int n : {INT_MAX, INT_MAX - 1, 1000001, 1000000}) {
+        ASSERT_EQ(s.przygotuj("FA+B", cykl, n), Slowo::Stan::gotowe) << n;
+        EXPECT_EQ(s.tekst(), przepisz("FA+B", cykl, n % 2)) << n;
+        EXPECT_LE(s.glebokosc(), 4);
+    }
+    // A rule that settles after two passes.
+    const Reguly osiada = zbuduj_reguly("A", "B-", "B", "F");
+    ASSERT_EQ(s.przygotuj("A", osiada, INT_MAX), Slowo::Stan::gotowe);
+    EXPECT_EQ(s.tekst(), "F-");
+
+    // Linear growth: fine at a thousand passes, too deep at 2^31-1.
+    const Reguly rosnie = zbuduj_reguly("A", "AF", "~", "~");
+    ASSERT_EQ(s.przygotuj("A", rosnie, 1000), Slowo::Stan::gotowe);
+    EXPECT_EQ(s.tekst(), przepisz("A", rosnie, 1000));
+    EXPECT_EQ(s.przygotuj("A", rosnie, INT_MAX), Slowo::Stan::za_glebokie);
+    // A refusal keeps the word prepared before it.
+    EXPECT_EQ(s.tekst(), przepisz("A", rosnie, 1000));
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lsystem.h"
+#include "main.h"
+#include "reference.h"
+#include "turtle.h"
+
+namespace {
+
+struct Zapis {
+    std::vector<Odcinek>* linie;
+    void operator()(int x1, int y1, int x2, int y2) const { linie->push_back({x1, y1, x2, y2}); }
+};
+
+std::vector<Odcinek> narysuj(const char* slowo_, unsigned w, unsigned h, int dl, float przyrost) {
+    std::vector<Odcinek> out;
+    Zolw z;
+    z.start(w, h, dl, przyrost);
+    Zapis zapis{&out};
+    wykonaj(z, slowo_, std::char_traits<char>::length(slowo_), zapis);
+    return out;
+}
+
+// The word's pieces through the turtle, as the renderer feeds them.
+struct PrzezKawalki {
+    Zolw* z;
+    Zapis zapis;
+    bool tekst(const char* p, std::size_t n) {
+        wykonaj(*z, p, n, zapis);
+        return true;
+    }
+    bool kawalek(const Kawalek& k) {
+        wykonaj(*z, k.polecenia.data(), k.polecenia.size(), zapis);
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(Zolw, KierunkiIPunktyStartu) {
+    struct Przypadek {
+        const char* slowo;
+        unsigned w, h;
+        int dl;
+        float przyrost;
+        std::vector<Odcinek> linie;
+    };
+    const std::vector<Przypadek> tabela = {
+        {"F", 1920, 1080, 100, 90, {{960, 540, 1060, 540}}},
+        {"+F", 1920, 1080, 100, 90, {{960, 540, 960, 640}}},
+        {"-F", 1920, 1080, 100, 90, {{960, 540, 960, 440}}},
+        {"F", 1366, 768, 100, 90, {{683, 384, 783, 384}}},
+        {"F", 1365, 767, 10, 90, {{682, 383, 692, 383}}},  // odd sizes round down
+        {"[+F]F", 1920, 1080, 100, 90, {{960, 540, 960, 640}, {960, 540, 1060, 540}}},
+        {"FF", 1920, 1080, 0, 90, {{960, 540, 960, 540}, {960, 540, 960, 540}}},
+        {"F", 1920, 1080, -50, 90, {{960, 540, 910, 540}}},
+        {"+F", 1920, 1080, -50, 90, {{960, 540, 960, 490}}},
+        {"]F]]F", 100, 100, 10, 90, {{50, 50, 60, 50}, {60, 50, 70, 50}}},  // nothing saved: ignored
+        {"fF", 100, 100, 10, 90, {{60, 50, 70, 50}}},                       // f moves, draws nothing
+        {"XY~F", 100, 100, 10, 90, {{50, 50, 60, 50}}},
+        {"", 100, 100, 10, 90, {}},
+    };
+    for (const Przypadek& p : tabela) {
+        EXPECT_EQ(narysuj(p.slowo, p.w, p.h, p.dl, p.przyrost), p.linie) << p.slowo << " dl=" << p.dl;
+        EXPECT_EQ(linie_wzorcowe(p.slowo, p.w, p.h, p.dl, p.przyrost), p.linie) << p.slowo;
+    }
+}
+
+TEST(Zolw, ZapisObcinaPozycje) {
+    std::vector<Odcinek> out;
+    Zapis zapis{&out};
+    Zolw z;
+    z.start(200, 200, 10, 90);
+    z.px = 100.7f;
+    z.py = 50.2f;
+    const char* s = "[F]F";
+    wykonaj(z, s, 4, zapis);
+    const std::vector<Odcinek> oczekiwane = {{100, 50, 110, 50}, {100, 50, 110, 50}};
+    EXPECT_EQ(out, oczekiwane);
+    EXPECT_FLOAT_EQ(z.px, 110.0f);
+}
+
+TEST(Zolw, PierwszyKrokZawszeOdZera) {
+    Zolw z;
+    z.start(1920, 1080, 7, 33);
+    std::vector<Odcinek> out;
+    Zapis zapis{&out};
+    wykonaj(z, "++[F", 4, zapis);
+    z.start(1920, 1080, 100, 90);  // a new drawing: heading 0, length as typed
+    wykonaj(z, "F", 1, zapis);
+    EXPECT_EQ(out.back(), (Odcinek{960, 540, 1060, 540}));
+    EXPECT_TRUE(z.stos_x.empty());
+}
+
+// The renderer's path (lazy word, prepared pieces, cached steps) gives
+// exactly the lines of the plain turtle, for every catalogue row and for
+// headings far beyond the range where float headings are exact.
+TEST(Zolw, SzybkiRownaWzorcowemu) {
+    struct Przypadek {
+        std::string aksjomat, r1, w1, r2, w2;
+        float kat;
+        int n, dl;
+    };
+    std::vector<Przypadek> tabela;
+    for (int nr = 1; nr <= ILE_WIERSZY; ++nr) {
+        const Wiersz& w = KATALOG[nr - 1];
+        for (int n : {0, 1, 3, 5}) tabela.push_back({w.zbior, w.regula, w.regula_wzor, w.regula2, w.regula_wzor2, w.przyrost_kat, n, 7});
+    }
+    tabela.push_back({"X", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", 1e7f, 6, 5});
+    tabela.push_back({"F", "F", "F+F+F-f[+F]", "~", "~", 25.7f, 5, 3});
+    tabela.push_back({"YXY", "X", "---FYX+YFY+XYF---", "Y", "+XF-XYX-FX+", 90, 7, 1});
+    for (const Przypadek& p : tabela) {
+        const Reguly r = zbuduj_reguly(p.r1, p.w1, p.r2, p.w2);
+        Slowo s;
+        ASSERT_EQ(s.przygotuj(p.aksjomat, r, p.n), Slowo::Stan::gotowe);
+        std::vector<Odcinek> szybkie;
+        Zolw z;
+        z.start(1366, 768, p.dl, p.kat);
+        PrzezKawalki sink{&z, Zapis{&szybkie}};
+        s.rozwin(sink);
+        const std::vector<Odcinek> wzor = linie_wzorcowe(przepisz(p.aksjomat, r, p.n), 1366, 768, p.dl, p.kat);
+        ASSERT_EQ(szybkie.size(), wzor.size()) << p.aksjomat << " n=" << p.n;
+        EXPECT_TRUE(szybkie == wzor) << p.aksjomat << " n=" << p.n << " kat=" << p.kat;
+
+        // And the picture the renderer makes is the picture of those lines.
+        Obraz img(1366, 768), ref(1366, 768);
+        Zolw z2;
+        z2.start(1366, 768, p.dl, p.kat);
+        rysuj_slowo(s, z2, img, false);
+        for (const Odcinek& o : wzor) line(o.x1, o.y1, o.x2, o.y2, ref);
+        EXPECT_TRUE(img.piksele == ref.piksele) << p.aksjomat << " n=" << p.n;
+    }
+}
