@@ -293,6 +293,19 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
             }
             for (char ch : kw.tekst)
                 if (polecenie(ch)) kw.polecenia += ch;
+            std::int32_t obroty = 0;
+            for (char ch : kw.polecenia) {
+                switch (ch) {
+                    case '+': ++obroty; continue;
+                    case '-': --obroty; continue;
+                    case 'F': kw.ruchy.push_back(obroty * 8 + RUCH_F); break;
+                    case 'f': kw.ruchy.push_back(obroty * 8 + RUCH_f); break;
+                    case '[': kw.ruchy.push_back(obroty * 8 + RUCH_ZAPISZ); break;
+                    default: kw.ruchy.push_back(obroty * 8 + RUCH_WROC); break;
+                }
+                obroty = 0;
+            }
+            if (obroty != 0) kw.ruchy.push_back(obroty * 8 + RUCH_OBROT);
             budzet -= rozmiar;
             kawalki_[c].push_back(std::move(kw));
             cokolwiek = true;

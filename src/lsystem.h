@@ -62,7 +62,12 @@ constexpr int NAJWIEKSZA_GLEBOKOSC = 1000000;
 struct Kawalek {
     std::string tekst;     // the exact symbols
     std::string polecenia; // only F f + - [ ] of `tekst`, in order
+    // `polecenia` as moves: each is the net number of turns (+ counts 1,
+    // - counts -1) times 8 plus what follows them: RUCH_F, RUCH_f,
+    // RUCH_ZAPISZ, RUCH_WROC, or RUCH_OBROT for turns at the very end.
+    std::vector<std::int32_t> ruchy;
 };
+enum : std::int32_t { RUCH_F = 0, RUCH_f = 1, RUCH_ZAPISZ = 2, RUCH_WROC = 3, RUCH_OBROT = 4 };
 
 // The word after some passes, expanded on demand.
 class Slowo {

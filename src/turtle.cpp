@@ -34,6 +34,13 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     pamiec.assign(ROZMIAR_PAMIECI, Wpis{0xFFFFFFFFu, nan, nan});
     przelicz_krok();
+    zakres = 0;
+    kroki_j.clear();
+    const float p = std::fabs(przyrost_kata);
+    if (p > 0.0f && p <= 4194304.0f && std::floor(p) == p) {
+        zakres = static_cast<int>(std::min(32768.0f, std::floor(4194304.0f / p)));
+        kroki_j.assign(2 * (2 * static_cast<std::size_t>(zakres) + 1), nan);
+    }
 }
 
 namespace {
@@ -85,93 +92,265 @@ inline void linia_wewnatrz(int x1, int y1, int x2, int y2, std::uint8_t* pix, in
 
 }  // namespace
 
-void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img) {
+namespace {
+
+// The pen of the fast loops: the image and the pixel the turtle stands on.
+struct Pioro {
+    Obraz& img;
+    std::uint8_t* const pix;
+    const int W, H;
+    int cx, cy;      // trunc of the turtle's position
+    int ymin, ymax;  // rows touched so far
+
+    Pioro(Obraz& o, float x, float y)
+        : img(o), pix(o.piksele.data()), W(o.szer), H(o.wys), cx(obetnij(x)), cy(obetnij(y)),
+          ymin(o.brudne_od), ymax(o.brudne_do) {}
+
+    // A line from where the turtle stands to (ex, ey), which becomes its place.
+    __attribute__((always_inline)) inline void do_(int ex, int ey) {
+        if (static_cast<unsigned>(cx) < static_cast<unsigned>(W) &&
+            static_cast<unsigned>(ex) < static_cast<unsigned>(W) &&
+            static_cast<unsigned>(cy) < static_cast<unsigned>(H) &&
+            static_cast<unsigned>(ey) < static_cast<unsigned>(H)) {
+            const int ddx = ex - cx, ddy = ey - cy;
+            if (static_cast<unsigned>(ddx + 1) <= 2u && static_cast<unsigned>(ddy + 1) <= 2u) {
+                pix[static_cast<std::ptrdiff_t>(cy) * W + cx] = 255;
+                pix[static_cast<std::ptrdiff_t>(ey) * W + ex] = 255;
+            } else {
+                linia_wewnatrz(cx, cy, ex, ey, pix, W);
+            }
+            ymin = std::min(ymin, std::min(cy, ey));
+            ymax = std::max(ymax, std::max(cy, ey));
+        } else if (!((cx < 0 && ex < 0) || (cx >= W && ex >= W) || (cy < 0 && ey < 0) ||
+                     (cy >= H && ey >= H))) {
+            img.brudne_od = ymin;
+            img.brudne_do = ymax;
+            line_przycinana(cx, cy, ex, ey, img);
+            ymin = img.brudne_od;
+            ymax = img.brudne_do;
+        }
+        cx = ex;
+        cy = ey;
+    }
+    void stan(float x, float y) {
+        cx = obetnij(x);
+        cy = obetnij(y);
+    }
+    void oddaj() {
+        img.brudne_od = ymin;
+        img.brudne_do = ymax;
+    }
+};
+
+// The step for heading j * przyrost from the table (see Zolw::zakres).
+// `srodek` points at the entry of j = 0.
+__attribute__((always_inline)) inline void krok_j(float* srodek, float przyrost, int dl, int j, float& sb,
+                                                  float& sa) {
+    float* e = srodek + 2 * static_cast<std::ptrdiff_t>(j);
+    if (__builtin_expect(e[0] != e[0], 0)) krok_dla(static_cast<float>(j) * przyrost, dl, e[0], e[1]);
+    sb = e[0];
+    sa = e[1];
+}
+__attribute__((always_inline)) inline void krok_j(Zolw& z, int j, float& sb, float& sa) {
+    krok_j(z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres), z.przyrost, z.dlugosc, j, sb, sa);
+}
+
+// Whether a heading is a whole number of turns within the table; j if so.
+inline bool wielokrotnosc(const Zolw& z, float k, int& j) {
+    if (z.zakres == 0) return false;
+    const float q = k / z.przyrost;
+    if (!(std::fabs(q) <= static_cast<float>(z.zakres) && std::floor(q) == q)) return false;
+    j = static_cast<int>(q);
+    return static_cast<float>(j) * z.przyrost == k;
+}
+
+// The turtle loop of wykonaj_w_obrazie. With Dokladny, the heading is kept as
+// a whole number of turns j (see Zolw::zakres); the loop returns early, at
+// the symbol where that stops holding, for the general loop to go on.
+template <bool Dokladny>
+std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Obraz& img) {
     float x = z.px, y = z.py, sb = z.b, sa = z.a;
-    int cx = obetnij(x), cy = obetnij(y);
-    const int W = img.szer, H = img.wys;
-    std::uint8_t* const pix = img.piksele.data();
-    int ymin = img.brudne_od, ymax = img.brudne_do;
-    for (std::size_t k = 0; k < n; ++k) {
+    Pioro pen(img, x, y);
+    const int J = z.zakres;
+    int j = 0;
+    if (Dokladny) wielokrotnosc(z, z.kat, j);
+    for (; k < n; ++k) {
         switch (s[k]) {
             case 'F': {
                 const float nx = x + sb, ny = y + sa;
-                const int ex = obetnij_szybko(nx), ey = obetnij_szybko(ny);
-                if (static_cast<unsigned>(cx) < static_cast<unsigned>(W) &&
-                    static_cast<unsigned>(ex) < static_cast<unsigned>(W) &&
-                    static_cast<unsigned>(cy) < static_cast<unsigned>(H) &&
-                    static_cast<unsigned>(ey) < static_cast<unsigned>(H)) {
-                    const int ddx = ex - cx, ddy = ey - cy;
-                    if (static_cast<unsigned>(ddx + 1) <= 2u && static_cast<unsigned>(ddy + 1) <= 2u) {
-                        pix[static_cast<std::ptrdiff_t>(cy) * W + cx] = 255;
-                        pix[static_cast<std::ptrdiff_t>(ey) * W + ex] = 255;
-                    } else {
-                        linia_wewnatrz(cx, cy, ex, ey, pix, W);
-                    }
-                    ymin = std::min(ymin, std::min(cy, ey));
-                    ymax = std::max(ymax, std::max(cy, ey));
-                } else if (!((cx < 0 && ex < 0) || (cx >= W && ex >= W) || (cy < 0 && ey < 0) ||
-                             (cy >= H && ey >= H))) {
-                    img.brudne_od = ymin;
-                    img.brudne_do = ymax;
-                    line_przycinana(cx, cy, ex, ey, img);
-                    ymin = img.brudne_od;
-                    ymax = img.brudne_do;
-                }
+                pen.do_(obetnij_szybko(nx), obetnij_szybko(ny));
                 x = nx;
                 y = ny;
-                cx = ex;
-                cy = ey;
                 break;
             }
             case 'f':
                 if (z.f_chodzi) {
                     x += sb;
                     y += sa;
-                    cx = obetnij(x);
-                    cy = obetnij(y);
+                    pen.stan(x, y);
                 }
                 break;
             case '+':
-                z.kat = z.kat + z.przyrost;
-                z.przelicz_krok();
-                sb = z.b;
-                sa = z.a;
-                break;
             case '-':
-                z.kat = z.kat - z.przyrost;
-                z.przelicz_krok();
-                sb = z.b;
-                sa = z.a;
+                if (Dokladny) {
+                    const int nj = s[k] == '+' ? j + 1 : j - 1;
+                    if (nj < -J || nj > J) goto wyjscie;
+                    j = nj;
+                    krok_j(z, j, sb, sa);
+                    z.kat = static_cast<float>(j) * z.przyrost;
+                } else {
+                    z.kat = s[k] == '+' ? z.kat + z.przyrost : z.kat - z.przyrost;
+                    z.przelicz_krok();
+                    sb = z.b;
+                    sa = z.a;
+                }
                 break;
             case '[':
-                z.stos_x.push_back(cx);
-                z.stos_y.push_back(cy);
+                z.stos_x.push_back(pen.cx);
+                z.stos_y.push_back(pen.cy);
                 z.stos_kat.push_back(z.kat);
                 break;
-            case ']':
+            case ']': {
                 if (z.stos_x.empty()) break;
+                const float nk = z.stos_kat.back();
+                if (Dokladny) {
+                    // A heading saved by the general loop need not be a multiple.
+                    if (!wielokrotnosc(z, nk, j)) goto wyjscie;
+                    krok_j(z, j, sb, sa);
+                }
                 x = static_cast<float>(z.stos_x.back());
                 y = static_cast<float>(z.stos_y.back());
-                z.kat = z.stos_kat.back();
+                z.kat = nk;
                 z.stos_x.pop_back();
                 z.stos_y.pop_back();
                 z.stos_kat.pop_back();
-                z.przelicz_krok();
-                sb = z.b;
-                sa = z.a;
-                cx = obetnij(x);
-                cy = obetnij(y);
+                if (!Dokladny) {
+                    z.przelicz_krok();
+                    sb = z.b;
+                    sa = z.a;
+                }
+                pen.stan(x, y);
                 break;
+            }
             default:
                 break;
         }
     }
+wyjscie:
     z.px = x;
     z.py = y;
     z.b = sb;
     z.a = sa;
-    img.brudne_od = ymin;
-    img.brudne_do = ymax;
+    pen.oddaj();
+    return k;
+}
+
+// Whether the heading is now a whole number of turns within the table.
+bool w_zakresie(const Zolw& z) {
+    int j;
+    return wielokrotnosc(z, z.kat, j);
+}
+
+}  // namespace
+
+void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
+    int j = 0;
+    if (kw.ruchy.empty() || !wielokrotnosc(z, z.kat, j)) {
+        wykonaj_w_obrazie(z, kw.polecenia.data(), kw.polecenia.size(), img);
+        return;
+    }
+    float x = z.px, y = z.py, sb = z.b, sa = z.a;
+    Pioro pen(img, x, y);
+    // Everything the loop reads, in locals: the pixel stores could alias
+    // the turtle's fields otherwise.
+    const int J = z.zakres;
+    const float przyrost = z.przyrost;
+    const int dl = z.dlugosc;
+    const bool f_chodzi = z.f_chodzi;
+    float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(J);
+    const std::int32_t* const r = kw.ruchy.data();
+    const std::size_t n = kw.ruchy.size();
+    std::size_t i = 0;
+    bool przed_obrotami = true;  // where the general loop must take over
+    for (; i < n; ++i) {
+        const std::int32_t v = r[i];
+        // Always look the step up, turn or not: a branch on whether the
+        // move turns would be mispredicted all the time.
+        const int nj = j + (v >> 3);
+        if (__builtin_expect(nj < -J || nj > J, 0)) break;
+        j = nj;
+        krok_j(srodek, przyrost, dl, j, sb, sa);
+        switch (v & 7) {
+            case RUCH_F: {
+                const float nx = x + sb, ny = y + sa;
+                pen.do_(obetnij_szybko(nx), obetnij_szybko(ny));
+                x = nx;
+                y = ny;
+                break;
+            }
+            case RUCH_f:
+                if (f_chodzi) {
+                    x += sb;
+                    y += sa;
+                    pen.stan(x, y);
+                }
+                break;
+            case RUCH_ZAPISZ:
+                z.stos_x.push_back(pen.cx);
+                z.stos_y.push_back(pen.cy);
+                z.stos_kat.push_back(static_cast<float>(j) * przyrost);
+                break;
+            case RUCH_WROC: {
+                if (z.stos_x.empty()) break;
+                int nj;
+                if (!wielokrotnosc(z, z.stos_kat.back(), nj)) {
+                    przed_obrotami = false;
+                    goto wyjscie;
+                }
+                j = nj;
+                krok_j(srodek, przyrost, dl, j, sb, sa);
+                x = static_cast<float>(z.stos_x.back());
+                y = static_cast<float>(z.stos_y.back());
+                z.stos_x.pop_back();
+                z.stos_y.pop_back();
+                z.stos_kat.pop_back();
+                pen.stan(x, y);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+wyjscie:
+    z.kat = static_cast<float>(j) * z.przyrost;
+    z.px = x;
+    z.py = y;
+    z.b = sb;
+    z.a = sa;
+    pen.oddaj();
+    if (i == n) return;
+    // The heading left the table: go on with the symbols themselves, from
+    // the first turn of move i (or from its action, whose turns are done).
+    std::size_t poz = 0, akcje = 0;
+    const std::string& p = kw.polecenia;
+    if (przed_obrotami) {
+        for (; poz < p.size() && akcje < i; ++poz)
+            if (p[poz] != '+' && p[poz] != '-') ++akcje;
+    } else {
+        for (;; ++poz)
+            if (p[poz] != '+' && p[poz] != '-' && akcje++ == i) break;
+    }
+    petla<false>(z, p.data(), poz, p.size(), img);
+}
+
+void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img) {
+    std::size_t k = 0;
+    if (w_zakresie(z)) k = petla<true>(z, s, 0, n, img);
+    if (k < n) {
+        // Out of the table: the general loop, symbol by symbol as written,
+        // until the end of this piece (the next piece looks again).
+        petla<false>(z, s, k, n, img);
+    }
 }
 
 namespace {
@@ -245,7 +424,7 @@ struct Rysowanie {
 
     bool kawalek(const Kawalek& k) {
         if (wolno) return tekst(k.tekst.data(), k.tekst.size());
-        wykonaj_w_obrazie(z, k.polecenia.data(), k.polecenia.size(), *rysik.img);
+        wykonaj_kawalek(z, k, *rysik.img);
         return po(k.tekst.size());
     }
 

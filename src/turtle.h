@@ -75,6 +75,14 @@ struct Zolw {
     static constexpr std::size_t ROZMIAR_PAMIECI = 4096;
     std::vector<Wpis> pamiec;
 
+    // When the turning angle is a whole number, every heading reachable in
+    // fewer than `zakres` net turns is a whole number below 2^22, so each
+    // float sum on the way is exact and the heading is just j * przyrost:
+    // the step can be looked up by j. kroki_j holds (b, a) for j in
+    // [-zakres, zakres], NaN until first needed. zakres 0: not available.
+    int zakres = 0;
+    std::vector<float> kroki_j;
+
     // Places the turtle at the middle of a w x h area, heading 0, step (dl, 0).
     void start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata);
     void przelicz_krok();  // b and a from kat and dlugosc
@@ -164,6 +172,10 @@ struct RysikObrazu {
 // from the previous end, short lines set directly and lines wholly off the
 // image dropped before any call.
 void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img);
+// The same for a prepared piece, through its moves while the heading is a
+// whole number of turns (then turns are exact integer steps).
+struct Kawalek;
+void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
 
 // Draws the whole word with the turtle into `img` (the window's image),
 // slowly when `wolno`; stops early at Ctrl+C.
