@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program (run) or its tests (test) need,
+# only those missing. Needs root, or sudo.
+set -euo pipefail
+
+run_pkgs=(g++ make cmake pkg-config libsdl2-dev)
+test_pkgs=("${run_pkgs[@]}" libgtest-dev python3 xvfb xauth xdotool x11-apps x11-utils
+           imagemagick openbox wmctrl tmux clang libclang-rt-14-dev)
+
+case "${1:-run}" in
+  run) want=("${run_pkgs[@]}") ;;
+  test) want=("${test_pkgs[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}" >&2
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

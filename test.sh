@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything (installing what it needs) and runs all the tests: the
+# unit tests and the end-to-end suites (ctest), then the sanitizer builds and
+# a bounded fuzzing run.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/deps.sh test
+jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+if [ -f ci/sanitizers.sh ]; then bash ci/sanitizers.sh; fi
+if [ -f ci/fuzz.sh ]; then bash ci/fuzz.sh; fi
+echo "all tests passed"
