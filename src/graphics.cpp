@@ -159,6 +159,9 @@ public:
             }
         }
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window surface in plain memory (X shared memory under X11): a GL
+        // framebuffer would cost a tenth of a second at every opening.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             blad = blad_sdl("SDL_Init");
             SDL_Quit();
@@ -304,6 +307,9 @@ private:
 
     void petla(std::string tytul, int left, int top) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // The window surface in plain memory (X shared memory under X11): a GL
+        // framebuffer would cost a tenth of a second at every opening.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             const std::string powod = blad_sdl("SDL_Init");
             SDL_Quit();
