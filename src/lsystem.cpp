@@ -99,7 +99,6 @@ struct Opis {
     std::vector<Hasz> przerwy;    // hash of the plain run before each of them, and after the last
 };
 
-constexpr std::size_t NAJWIEKSZY_KAWALEK = 1u << 14;  // symbols in one prepared piece
 constexpr std::size_t BUDZET_KAWALKOW = 1u << 22;    // symbols in all prepared pieces
 constexpr int OKNO_POWTORZEN = 64;                   // levels watched for a repeating word
 

@@ -57,6 +57,9 @@ constexpr std::uint64_t NAJDLUZSZE_SLOWO = 1000000000000ULL;
 // The deepest effective rewriting we expand (memory grows with it).
 constexpr int NAJWIEKSZA_GLEBOKOSC = 1000000;
 
+// Symbols in one prepared piece, at most.
+constexpr std::size_t NAJWIEKSZY_KAWALEK = 1u << 14;
+
 // A prepared last-level expansion of one rule symbol: its text and the same
 // text with the symbols the turtle ignores left out.
 struct Kawalek {

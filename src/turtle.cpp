@@ -36,10 +36,15 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
     przelicz_krok();
     zakres = 0;
     kroki_j.clear();
-    const float p = std::fabs(przyrost_kata);
-    if (p > 0.0f && p <= 4194304.0f && std::floor(p) == p) {
-        zakres = static_cast<int>(std::min(32768.0f, std::floor(4194304.0f / p)));
-        kroki_j.assign(2 * (2 * static_cast<std::size_t>(zakres) + 1), nan);
+    // Headings up to 2^24 are exact whole numbers in float; keep a margin
+    // for the longest run of turns inside one prepared piece.
+    const double p = std::fabs(static_cast<double>(przyrost_kata));
+    if (p > 0.0 && std::floor(p) == p) {
+        const double j = std::floor(16777216.0 / p) - static_cast<double>(NAJWIEKSZY_KAWALEK);
+        if (j >= 1.0) {
+            zakres = static_cast<int>(std::min(j, static_cast<double>(1 << 18)));
+            kroki_j.assign(2 * (2 * static_cast<std::size_t>(zakres) + 1), nan);
+        }
     }
 }
 
@@ -102,9 +107,19 @@ struct Pioro {
     int cx, cy;      // trunc of the turtle's position
     int ymin, ymax;  // rows touched so far
 
+    // The row the turtle stands on counts as touched whenever it is placed
+    // anew (here, after a jump): then each line need only add its end row.
     Pioro(Obraz& o, float x, float y)
         : img(o), pix(o.piksele.data()), W(o.szer), H(o.wys), cx(obetnij(x)), cy(obetnij(y)),
-          ymin(o.brudne_od), ymax(o.brudne_do) {}
+          ymin(o.brudne_od), ymax(o.brudne_do) {
+        dotknij();
+    }
+    void dotknij() {
+        if (static_cast<unsigned>(cy) < static_cast<unsigned>(H)) {
+            ymin = std::min(ymin, cy);
+            ymax = std::max(ymax, cy);
+        }
+    }
 
     // A line from where the turtle stands to (ex, ey), which becomes its place.
     __attribute__((always_inline)) inline void do_(int ex, int ey) {
@@ -119,8 +134,8 @@ struct Pioro {
             } else {
                 linia_wewnatrz(cx, cy, ex, ey, pix, W);
             }
-            ymin = std::min(ymin, std::min(cy, ey));
-            ymax = std::max(ymax, std::max(cy, ey));
+            ymin = std::min(ymin, ey);
+            ymax = std::max(ymax, ey);
         } else if (!((cx < 0 && ex < 0) || (cx >= W && ex >= W) || (cy < 0 && ey < 0) ||
                      (cy >= H && ey >= H))) {
             img.brudne_od = ymin;
@@ -135,6 +150,7 @@ struct Pioro {
     void stan(float x, float y) {
         cx = obetnij(x);
         cy = obetnij(y);
+        dotknij();
     }
     void oddaj() {
         img.brudne_od = ymin;
@@ -206,8 +222,8 @@ std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Obraz& i
                 }
                 break;
             case '[':
-                z.stos_x.push_back(pen.cx);
-                z.stos_y.push_back(pen.cy);
+                z.stos_x.push_back(static_cast<int>(pen.cx));  // a copy: a reference would pin the pen in memory
+                z.stos_y.push_back(static_cast<int>(pen.cy));
                 z.stos_kat.push_back(z.kat);
                 break;
             case ']': {
@@ -296,8 +312,8 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
                 }
                 break;
             case RUCH_ZAPISZ:
-                z.stos_x.push_back(pen.cx);
-                z.stos_y.push_back(pen.cy);
+                z.stos_x.push_back(static_cast<int>(pen.cx));  // a copy: a reference would pin the pen in memory
+                z.stos_y.push_back(static_cast<int>(pen.cy));
                 z.stos_kat.push_back(static_cast<float>(j) * przyrost);
                 break;
             case RUCH_WROC: {

@@ -76,7 +76,8 @@ struct Zolw {
     std::vector<Wpis> pamiec;
 
     // When the turning angle is a whole number, every heading reachable in
-    // fewer than `zakres` net turns is a whole number below 2^22, so each
+    // fewer than `zakres` net turns (and the turns of one move of a prepared
+    // piece beyond them) is a whole number below 2^24, so each
     // float sum on the way is exact and the heading is just j * przyrost:
     // the step can be looked up by j. kroki_j holds (b, a) for j in
     // [-zakres, zakres], NaN until first needed. zakres 0: not available.

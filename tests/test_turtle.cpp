@@ -131,5 +131,12 @@ TEST(Zolw, SzybkiRownaWzorcowemu) {
         rysuj_slowo(s, z2, img, false);
         for (const Odcinek& o : wzor) line(o.x1, o.y1, o.x2, o.y2, ref);
         EXPECT_TRUE(img.piksele == ref.piksele) << p.aksjomat << " n=" << p.n;
+        // Every row it drew is among the rows handed to the window.
+        for (int yy = 0; yy < img.wys; ++yy)
+            for (int xx = 0; xx < img.szer; ++xx)
+                if (img.at(xx, yy)) {
+                    ASSERT_TRUE(yy >= img.brudne_od && yy <= img.brudne_do) << p.aksjomat << " row " << yy;
+                    break;
+                }
     }
 }
