@@ -1,5 +1,6 @@
 #include "lsystem.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "konsola.h"
@@ -305,6 +306,22 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
                 obroty = 0;
             }
             if (obroty != 0) kw.ruchy.push_back(obroty * 8 + RUCH_OBROT);
+            std::int32_t netto = 0;
+            std::vector<std::int32_t> zapisane;
+            for (std::int32_t v : kw.ruchy) {
+                netto += v >> 3;
+                kw.obrot_min = std::min(kw.obrot_min, netto);
+                kw.obrot_max = std::max(kw.obrot_max, netto);
+                if ((v & 7) == RUCH_ZAPISZ) zapisane.push_back(netto);
+                if ((v & 7) == RUCH_WROC) {
+                    if (zapisane.empty()) {
+                        kw.samodzielny = false;
+                        break;
+                    }
+                    netto = zapisane.back();
+                    zapisane.pop_back();
+                }
+            }
             budzet -= rozmiar;
             kawalki_[c].push_back(std::move(kw));
             cokolwiek = true;

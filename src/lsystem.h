@@ -69,6 +69,11 @@ struct Kawalek {
     // - counts -1) times 8 plus what follows them: RUCH_F, RUCH_f,
     // RUCH_ZAPISZ, RUCH_WROC, or RUCH_OBROT for turns at the very end.
     std::vector<std::int32_t> ruchy;
+    // Whether every going back returns to a state saved within the piece,
+    // and the lowest and highest net turn count, from the piece's start,
+    // that the turtle has after any move.
+    bool samodzielny = true;
+    std::int32_t obrot_min = 0, obrot_max = 0;
 };
 enum : std::int32_t { RUCH_F = 0, RUCH_f = 1, RUCH_ZAPISZ = 2, RUCH_WROC = 3, RUCH_OBROT = 4 };
 

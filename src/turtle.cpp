@@ -36,6 +36,8 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
     przelicz_krok();
     zakres = 0;
     kroki_j.clear();
+    wypelnione_od = 1;
+    wypelnione_do = 0;
     // Headings up to 2^24 are exact whole numbers in float; keep a margin
     // for the longest run of turns inside one prepared piece.
     const double p = std::fabs(static_cast<double>(przyrost_kata));
@@ -46,6 +48,23 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
             kroki_j.assign(2 * (2 * static_cast<std::size_t>(zakres) + 1), nan);
         }
     }
+}
+
+void Zolw::wypelnij(int od, int do_) {
+    auto licz = [this](int j) {
+        float* e = kroki_j.data() + 2 * (static_cast<std::ptrdiff_t>(j) + zakres);
+        if (e[0] != e[0]) krok_dla(static_cast<float>(j) * przyrost, dlugosc, e[0], e[1]);
+    };
+    if (wypelnione_od > wypelnione_do) {
+        for (int j = od; j <= do_; ++j) licz(j);
+        wypelnione_od = od;
+        wypelnione_do = do_;
+        return;
+    }
+    for (int j = od; j < wypelnione_od; ++j) licz(j);
+    for (int j = wypelnione_do + 1; j <= do_; ++j) licz(j);
+    wypelnione_od = std::min(wypelnione_od, od);
+    wypelnione_do = std::max(wypelnione_do, do_);
 }
 
 namespace {
@@ -269,10 +288,74 @@ bool w_zakresie(const Zolw& z) {
 
 }  // namespace
 
+namespace {
+
+// A piece that goes back only to states saved within it and whose headings
+// all lie in the table, which is filled beforehand: no checks left in the loop.
+void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
+    float x = z.px, y = z.py, sb = z.b, sa = z.a;
+    Pioro pen(img, x, y);
+    const float przyrost = z.przyrost;
+    const bool f_chodzi = z.f_chodzi;
+    const float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres);
+    const std::int32_t* const r = kw.ruchy.data();
+    const std::size_t n = kw.ruchy.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t v = r[i];
+        j += v >> 3;
+        sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
+        sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+        const int rodzaj = v & 7;
+        if (__builtin_expect(rodzaj == RUCH_F, 1)) {
+            const float nx = x + sb, ny = y + sa;
+            pen.do_(obetnij_szybko(nx), obetnij_szybko(ny));
+            x = nx;
+            y = ny;
+        } else if (rodzaj == RUCH_f) {
+            if (f_chodzi) {
+                x += sb;
+                y += sa;
+                pen.stan(x, y);
+            }
+        } else if (rodzaj == RUCH_ZAPISZ) {
+            z.stos_x.push_back(static_cast<int>(pen.cx));
+            z.stos_y.push_back(static_cast<int>(pen.cy));
+            z.stos_kat.push_back(static_cast<float>(j) * przyrost);
+            z.stos_j.push_back(static_cast<int>(j));
+        } else if (rodzaj == RUCH_WROC) {
+            j = z.stos_j.back();
+            sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
+            sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+            x = static_cast<float>(z.stos_x.back());
+            y = static_cast<float>(z.stos_y.back());
+            z.stos_j.pop_back();
+            z.stos_x.pop_back();
+            z.stos_y.pop_back();
+            z.stos_kat.pop_back();
+            pen.stan(x, y);
+        }
+    }
+    z.kat = static_cast<float>(j) * przyrost;
+    z.px = x;
+    z.py = y;
+    z.b = sb;
+    z.a = sa;
+    pen.oddaj();
+}
+
+}  // namespace
+
 void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     int j = 0;
     if (kw.ruchy.empty() || !wielokrotnosc(z, z.kat, j)) {
         wykonaj_w_obrazie(z, kw.polecenia.data(), kw.polecenia.size(), img);
+        return;
+    }
+    if (kw.samodzielny && j + kw.obrot_min >= -z.zakres && j + kw.obrot_max <= z.zakres) {
+        z.stos_j.clear();
+        if (j + kw.obrot_min < z.wypelnione_od || j + kw.obrot_max > z.wypelnione_do)
+            z.wypelnij(j + kw.obrot_min, j + kw.obrot_max);
+        ruchy_bez_sprawdzania(z, kw, img, j);
         return;
     }
     float x = z.px, y = z.py, sb = z.b, sa = z.a;

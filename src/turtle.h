@@ -83,6 +83,9 @@ struct Zolw {
     // [-zakres, zakres], NaN until first needed. zakres 0: not available.
     int zakres = 0;
     std::vector<float> kroki_j;
+    int wypelnione_od = 1, wypelnione_do = 0;  // j range of kroki_j surely filled
+    void wypelnij(int od, int do_);             // fills kroki_j for j in [od, do_]
+    std::vector<int> stos_j;                    // j of the saves made within one piece
 
     // Places the turtle at the middle of a w x h area, heading 0, step (dl, 0).
     void start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata);
