@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // One byte per pixel: 0 is black, 255 is white. Rows that changed since the
@@ -22,6 +23,42 @@ struct Obraz {
     bool brudny() const { return brudne_do >= brudne_od; }
     void oznacz_czyste() { brudne_od = 1 << 30; brudne_do = -1; }
 };
+
+// A line wholly inside an image of `row` pixels a row, walked as `line`
+// describes; `pix` points at its first pixel.
+inline void line_wewnatrz(int x1, int y1, int x2, int y2, std::uint8_t* pix, int row) {
+    const int adx = x2 > x1 ? x2 - x1 : x1 - x2;
+    const int ady = y2 > y1 ? y2 - y1 : y1 - y2;
+    if (adx >= ady) {
+        if (x2 < x1) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int sn = y2 >= y1 ? row : -row;
+        std::uint8_t* p = pix + static_cast<std::ptrdiff_t>(y1) * row + x1;
+        int rem = adx;
+        for (int i = 0; i <= adx; ++i) {
+            *p = 255;
+            ++p;
+            rem += 2 * ady;
+            if (rem >= 2 * adx) { rem -= 2 * adx; p += sn; }
+        }
+    } else {
+        if (y2 < y1) {
+            std::swap(x1, x2);
+            std::swap(y1, y2);
+        }
+        const int sn = x2 >= x1 ? 1 : -1;
+        std::uint8_t* p = pix + static_cast<std::ptrdiff_t>(y1) * row + x1;
+        int rem = ady;
+        for (int i = 0; i <= ady; ++i) {
+            *p = 255;
+            p += row;
+            rem += 2 * adx;
+            if (rem >= 2 * ady) { rem -= 2 * ady; p += sn; }
+        }
+    }
+}
 
 // The general case of `line`: a line not wholly inside the image.
 void line_przycinana(int x1, int y1, int x2, int y2, Obraz& img);
@@ -56,33 +93,5 @@ inline void line(int x1, int y1, int x2, int y2, Obraz& img) {
         px[static_cast<std::ptrdiff_t>(y2) * row + x2] = 255;
         return;
     }
-    if (adx >= ady) {
-        if (x2 < x1) {
-            const int tx = x1, ty = y1;
-            x1 = x2; y1 = y2; x2 = tx; y2 = ty;
-        }
-        const int sn = y2 >= y1 ? row : -row;
-        std::uint8_t* p = px + static_cast<std::ptrdiff_t>(y1) * row + x1;
-        int rem = adx;
-        for (int i = 0; i <= adx; ++i) {
-            *p = 255;
-            ++p;
-            rem += 2 * ady;
-            if (rem >= 2 * adx) { rem -= 2 * adx; p += sn; }
-        }
-    } else {
-        if (y2 < y1) {
-            const int tx = x1, ty = y1;
-            x1 = x2; y1 = y2; x2 = tx; y2 = ty;
-        }
-        const int sn = x2 >= x1 ? 1 : -1;
-        std::uint8_t* p = px + static_cast<std::ptrdiff_t>(y1) * row + x1;
-        int rem = ady;
-        for (int i = 0; i <= ady; ++i) {
-            *p = 255;
-            p += row;
-            rem += 2 * adx;
-            if (rem >= 2 * ady) { rem -= 2 * ady; p += sn; }
-        }
-    }
+    line_wewnatrz(x1, y1, x2, y2, px, row);
 }

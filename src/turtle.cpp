@@ -79,45 +79,6 @@ inline int obetnij_szybko(float v) {
     return obetnij(v);
 }
 
-// A line wholly inside the image, longer than one pixel (see `line`).
-inline void linia_wewnatrz(int x1, int y1, int x2, int y2, std::uint8_t* pix, int row) {
-    const int adx = x2 > x1 ? x2 - x1 : x1 - x2;
-    const int ady = y2 > y1 ? y2 - y1 : y1 - y2;
-    if (adx >= ady) {
-        if (x2 < x1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const int sn = y2 >= y1 ? row : -row;
-        std::uint8_t* p = pix + static_cast<std::ptrdiff_t>(y1) * row + x1;
-        int rem = adx;
-        for (int i = 0; i <= adx; ++i) {
-            *p = 255;
-            ++p;
-            rem += 2 * ady;
-            if (rem >= 2 * adx) { rem -= 2 * adx; p += sn; }
-        }
-    } else {
-        if (y2 < y1) {
-            std::swap(x1, x2);
-            std::swap(y1, y2);
-        }
-        const int sn = x2 >= x1 ? 1 : -1;
-        std::uint8_t* p = pix + static_cast<std::ptrdiff_t>(y1) * row + x1;
-        int rem = ady;
-        for (int i = 0; i <= ady; ++i) {
-            *p = 255;
-            p += row;
-            rem += 2 * adx;
-            if (rem >= 2 * ady) { rem -= 2 * ady; p += sn; }
-        }
-    }
-}
-
-}  // namespace
-
-namespace {
-
 // The pen of the fast loops: the image and the pixel the turtle stands on.
 struct Pioro {
     Obraz& img;
@@ -151,7 +112,7 @@ struct Pioro {
                 pix[static_cast<std::ptrdiff_t>(cy) * W + cx] = 255;
                 pix[static_cast<std::ptrdiff_t>(ey) * W + ex] = 255;
             } else {
-                linia_wewnatrz(cx, cy, ex, ey, pix, W);
+                line_wewnatrz(cx, cy, ex, ey, pix, W);
             }
             ymin = std::min(ymin, ey);
             ymax = std::max(ymax, ey);
@@ -177,6 +138,23 @@ struct Pioro {
     }
 };
 
+// A pen that only writes the lines down (tests).
+struct PioroZapisu {
+    std::vector<Odcinek>& linie;
+    int cx, cy;
+    PioroZapisu(std::vector<Odcinek>& l, float x, float y) : linie(l), cx(obetnij(x)), cy(obetnij(y)) {}
+    void do_(int ex, int ey) {
+        linie.push_back({cx, cy, ex, ey});
+        cx = ex;
+        cy = ey;
+    }
+    void stan(float x, float y) {
+        cx = obetnij(x);
+        cy = obetnij(y);
+    }
+    void oddaj() {}
+};
+
 // The step for heading j * przyrost from the table (see Zolw::zakres).
 // `srodek` points at the entry of j = 0.
 __attribute__((always_inline)) inline void krok_j(float* srodek, float przyrost, int dl, int j, float& sb,
@@ -199,13 +177,12 @@ inline bool wielokrotnosc(const Zolw& z, float k, int& j) {
     return static_cast<float>(j) * z.przyrost == k;
 }
 
-// The turtle loop of wykonaj_w_obrazie. With Dokladny, the heading is kept as
+// The turtle loop: the one place that gives the symbols their meaning. With Dokladny, the heading is kept as
 // a whole number of turns j (see Zolw::zakres); the loop returns early, at
 // the symbol where that stops holding, for the general loop to go on.
-template <bool Dokladny>
-std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Obraz& img) {
+template <bool Dokladny, class Pen>
+std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Pen& pen) {
     float x = z.px, y = z.py, sb = z.b, sa = z.a;
-    Pioro pen(img, x, y);
     const int J = z.zakres;
     int j = 0;
     if (Dokladny) wielokrotnosc(z, z.kat, j);
@@ -276,7 +253,6 @@ wyjscie:
     z.py = y;
     z.b = sb;
     z.a = sa;
-    pen.oddaj();
     return k;
 }
 
@@ -284,6 +260,15 @@ wyjscie:
 bool w_zakresie(const Zolw& z) {
     int j;
     return wielokrotnosc(z, z.kat, j);
+}
+
+// n symbols at s with the given pen: by whole turns while that is exact,
+// then symbol by symbol as written.
+template <class Pen>
+void wykonaj_piorem(Zolw& z, const char* s, std::size_t k, std::size_t n, Pen& pen) {
+    if (w_zakresie(z)) k = petla<true>(z, s, k, n, pen);
+    if (k < n) petla<false>(z, s, k, n, pen);
+    pen.oddaj();
 }
 
 }  // namespace
@@ -439,17 +424,19 @@ wyjscie:
         for (;; ++poz)
             if (p[poz] != '+' && p[poz] != '-' && akcje++ == i) break;
     }
-    petla<false>(z, p.data(), poz, p.size(), img);
+    Pioro reszta(img, z.px, z.py);
+    petla<false>(z, p.data(), poz, p.size(), reszta);
+    reszta.oddaj();
 }
 
 void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img) {
-    std::size_t k = 0;
-    if (w_zakresie(z)) k = petla<true>(z, s, 0, n, img);
-    if (k < n) {
-        // Out of the table: the general loop, symbol by symbol as written,
-        // until the end of this piece (the next piece looks again).
-        petla<false>(z, s, k, n, img);
-    }
+    Pioro pen(img, z.px, z.py);
+    wykonaj_piorem(z, s, 0, n, pen);
+}
+
+void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie) {
+    PioroZapisu pen(linie, z.px, z.py);
+    wykonaj_piorem(z, s, 0, n, pen);
 }
 
 namespace {
@@ -500,7 +487,7 @@ private:
 // date and stops at Ctrl+C.
 struct Rysowanie {
     Zolw& z;
-    RysikObrazu rysik;
+    Obraz& img;
     bool wolno;
     Postep& postep;
     std::uint64_t zrobione = 0;
@@ -508,12 +495,12 @@ struct Rysowanie {
 
     bool tekst(const char* p, std::size_t n) {
         if (!wolno) {
-            wykonaj_w_obrazie(z, p, n, *rysik.img);
+            wykonaj_w_obrazie(z, p, n, img);
             return po(n);
         }
         for (std::size_t i = 0; i < n; ++i) {
             uspij_ms(PAUZA_POWOLI_MS);
-            wykonaj(z, p + i, 1, rysik);
+            wykonaj_w_obrazie(z, p + i, 1, img);
             kit_odswiez();
             ++zrobione;
             if (przerwano()) return false;
@@ -523,7 +510,7 @@ struct Rysowanie {
 
     bool kawalek(const Kawalek& k) {
         if (wolno) return tekst(k.tekst.data(), k.tekst.size());
-        wykonaj_kawalek(z, k, *rysik.img);
+        wykonaj_kawalek(z, k, img);
         return po(k.tekst.size());
     }
 
@@ -541,7 +528,7 @@ struct Rysowanie {
 
 void rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno) {
     Postep postep(s.dlugosc().w);
-    Rysowanie r{z, RysikObrazu{&img}, wolno, postep};
+    Rysowanie r{z, img, wolno, postep};
     ustaw_rysowanie(true);
     s.rozwin(r);
     ustaw_rysowanie(false);

@@ -32,23 +32,6 @@ inline int obetnij(float v) {
     return v > 0.0f ? 2147483647 : (-2147483647 - 1);
 }
 
-// obetnij of four values at once. On x86 the hardware conversion gives
-// INT_MIN for anything out of range, so one look at the results tells
-// whether the careful path is needed.
-inline void obetnij4(float x1, float y1, float x2, float y2, int out[4]) {
-#if defined(__SSE__) || defined(__x86_64__)
-    const __m128 v = _mm_setr_ps(x1, y1, x2, y2);
-    const __m128i r = _mm_cvttps_epi32(v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), r);
-    const __m128i zle = _mm_cmpeq_epi32(r, _mm_set1_epi32(-2147483647 - 1));
-    if (__builtin_expect(_mm_movemask_epi8(zle) == 0, 1)) return;
-#endif
-    out[0] = obetnij(x1);
-    out[1] = obetnij(y1);
-    out[2] = obetnij(x2);
-    out[3] = obetnij(y2);
-}
-
 // The step for a heading: computed in double, kept as float.
 inline void krok_dla(float kat_, int dl, float& b_, float& a_) {
     const double r = static_cast<double>(kat_) * 3.141592653589793 / 180.0;
@@ -105,76 +88,21 @@ inline void Zolw::przelicz_krok() {
     a = w.a;
 }
 
-// Carries out `n` symbols at `s`. `rysik(x1, y1, x2, y2)` draws one line.
-template <class Rysik>
-void wykonaj(Zolw& z, const char* s, std::size_t n, Rysik& rysik) {
-    float x = z.px, y = z.py, sb = z.b, sa = z.a;
-    for (std::size_t k = 0; k < n; ++k) {
-        switch (s[k]) {
-            case 'F': {
-                const float nx = x + sb, ny = y + sa;
-                int c[4];
-                obetnij4(x, y, nx, ny, c);
-                rysik(c[0], c[1], c[2], c[3]);
-                x = nx;
-                y = ny;
-                break;
-            }
-            case 'f':
-                if (z.f_chodzi) {
-                    x += sb;
-                    y += sa;
-                }
-                break;
-            case '+':
-                z.kat = z.kat + z.przyrost;
-                z.przelicz_krok();
-                sb = z.b;
-                sa = z.a;
-                break;
-            case '-':
-                z.kat = z.kat - z.przyrost;
-                z.przelicz_krok();
-                sb = z.b;
-                sa = z.a;
-                break;
-            case '[':
-                z.stos_x.push_back(obetnij(x));
-                z.stos_y.push_back(obetnij(y));
-                z.stos_kat.push_back(z.kat);
-                break;
-            case ']':
-                if (z.stos_x.empty()) break;  // nothing saved: ignored
-                x = static_cast<float>(z.stos_x.back());
-                y = static_cast<float>(z.stos_y.back());
-                z.kat = z.stos_kat.back();
-                z.stos_x.pop_back();
-                z.stos_y.pop_back();
-                z.stos_kat.pop_back();
-                z.przelicz_krok();
-                sb = z.b;
-                sa = z.a;
-                break;
-            default:
-                break;
-        }
+// One line a drawing asks for.
+struct Odcinek {
+    int x1, y1, x2, y2;
+    bool operator==(const Odcinek& o) const {
+        return x1 == o.x1 && y1 == o.y1 && x2 == o.x2 && y2 == o.y2;
     }
-    z.px = x;
-    z.py = y;
-    z.b = sb;
-    z.a = sa;
-}
-
-// Draws lines into an image (the plain way, one `line` call per F).
-struct RysikObrazu {
-    Obraz* img;
-    void operator()(int x1, int y1, int x2, int y2) const { line(x1, y1, x2, y2, *img); }
 };
 
-// The renderer's own loop: the same as wykonaj(z, s, n, RysikObrazu{&img}),
-// pixel for pixel, with the turtle in registers, line starts carried over
-// from the previous end, short lines set directly and lines wholly off the
-// image dropped before any call.
+// Carries out `n` symbols at `s`, writing the lines down instead of drawing.
+void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie);
+
+// The renderer's own loop: wykonaj's lines drawn with `line`, pixel for
+// pixel, with the turtle in registers, line starts carried over from the
+// previous end, short lines set directly and lines wholly off the image
+// dropped before any call.
 void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img);
 // The same for a prepared piece, through its moves while the heading is a
 // whole number of turns (then turns are exact integer steps).

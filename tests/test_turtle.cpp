@@ -9,30 +9,24 @@
 
 namespace {
 
-struct Zapis {
-    std::vector<Odcinek>* linie;
-    void operator()(int x1, int y1, int x2, int y2) const { linie->push_back({x1, y1, x2, y2}); }
-};
-
 std::vector<Odcinek> narysuj(const char* slowo_, unsigned w, unsigned h, int dl, float przyrost) {
     std::vector<Odcinek> out;
     Zolw z;
     z.start(w, h, dl, przyrost);
-    Zapis zapis{&out};
-    wykonaj(z, slowo_, std::char_traits<char>::length(slowo_), zapis);
+    wykonaj(z, slowo_, std::char_traits<char>::length(slowo_), out);
     return out;
 }
 
 // The word's pieces through the turtle, as the renderer feeds them.
 struct PrzezKawalki {
     Zolw* z;
-    Zapis zapis;
+    std::vector<Odcinek>* linie;
     bool tekst(const char* p, std::size_t n) {
-        wykonaj(*z, p, n, zapis);
+        wykonaj(*z, p, n, *linie);
         return true;
     }
     bool kawalek(const Kawalek& k) {
-        wykonaj(*z, k.polecenia.data(), k.polecenia.size(), zapis);
+        wykonaj(*z, k.polecenia.data(), k.polecenia.size(), *linie);
         return true;
     }
 };
@@ -70,13 +64,11 @@ TEST(Zolw, KierunkiIPunktyStartu) {
 
 TEST(Zolw, ZapisObcinaPozycje) {
     std::vector<Odcinek> out;
-    Zapis zapis{&out};
     Zolw z;
     z.start(200, 200, 10, 90);
     z.px = 100.7f;
     z.py = 50.2f;
-    const char* s = "[F]F";
-    wykonaj(z, s, 4, zapis);
+    wykonaj(z, "[F]F", 4, out);
     const std::vector<Odcinek> oczekiwane = {{100, 50, 110, 50}, {100, 50, 110, 50}};
     EXPECT_EQ(out, oczekiwane);
     EXPECT_FLOAT_EQ(z.px, 110.0f);
@@ -86,10 +78,9 @@ TEST(Zolw, PierwszyKrokZawszeOdZera) {
     Zolw z;
     z.start(1920, 1080, 7, 33);
     std::vector<Odcinek> out;
-    Zapis zapis{&out};
-    wykonaj(z, "++[F", 4, zapis);
+    wykonaj(z, "++[F", 4, out);
     z.start(1920, 1080, 100, 90);  // a new drawing: heading 0, length as typed
-    wykonaj(z, "F", 1, zapis);
+    wykonaj(z, "F", 1, out);
     EXPECT_EQ(out.back(), (Odcinek{960, 540, 1060, 540}));
     EXPECT_TRUE(z.stos_x.empty());
 }
@@ -118,7 +109,7 @@ TEST(Zolw, SzybkiRownaWzorcowemu) {
         std::vector<Odcinek> szybkie;
         Zolw z;
         z.start(1366, 768, p.dl, p.kat);
-        PrzezKawalki sink{&z, Zapis{&szybkie}};
+        PrzezKawalki sink{&z, &szybkie};
         s.rozwin(sink);
         const std::vector<Odcinek> wzor = linie_wzorcowe(przepisz(p.aksjomat, r, p.n), 1366, 768, p.dl, p.kat);
         ASSERT_EQ(szybkie.size(), wzor.size()) << p.aksjomat << " n=" << p.n;
