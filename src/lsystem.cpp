@@ -181,8 +181,8 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
     };
     std::vector<Zapis> zapisy;
     bool stale = false;  // lengths stopped growing: the words may repeat
-    for (int k = 1; k <= efekt; ++k) {
-        if (k > NAJWIEKSZA_GLEBOKOSC) return Stan::za_glebokie;
+    // One more level of lengths and F counts, into nlen and nfs.
+    auto poziom_dalej = [&] {
         for (std::size_t i = 0; i < m; ++i) {
             Liczba l{opis[i].zwykle, false}, f{opis[i].zwykle_f, false};
             for (int j : opis[i].kolejne) {
@@ -192,6 +192,10 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
             nlen[i] = l;
             nfs[i] = f;
         }
+    };
+    for (int k = 1; k <= efekt; ++k) {
+        if (k > NAJWIEKSZA_GLEBOKOSC) return Stan::za_glebokie;
+        poziom_dalej();
         bool rowne = true;
         for (std::size_t i = 0; i < m; ++i)
             rowne = rowne && !nlen[i].nasycony && nlen[i].w == len[i].w;
@@ -201,15 +205,7 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
         if (razem.nasycony || razem.w > NAJDLUZSZE_SLOWO) {
             // Report the size at the asked count, as far as it can be counted.
             for (int kk = k + 1; kk <= n && !suma(len, ax_zwykle).nasycony; ++kk) {
-                for (std::size_t i = 0; i < m; ++i) {
-                    Liczba l{opis[i].zwykle, false}, f{opis[i].zwykle_f, false};
-                    for (int j : opis[i].kolejne) {
-                        l = dodaj(l, len[static_cast<std::size_t>(j)]);
-                        f = dodaj(f, fs[static_cast<std::size_t>(j)]);
-                    }
-                    nlen[i] = l;
-                    nfs[i] = f;
-                }
+                poziom_dalej();
                 len.swap(nlen);
                 fs.swap(nfs);
             }
