@@ -318,6 +318,7 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
                     zapisane.pop_back();
                 }
             }
+            kw.zrownowazony = kw.samodzielny && zapisane.empty();
             budzet -= rozmiar;
             kawalki_[c].push_back(std::move(kw));
             cokolwiek = true;

@@ -73,6 +73,9 @@ struct Kawalek {
     // and the lowest and highest net turn count, from the piece's start,
     // that the turtle has after any move.
     bool samodzielny = true;
+    // Whether every state it saves it also goes back to (the stacks end as
+    // they began).
+    bool zrownowazony = true;
     std::int32_t obrot_min = 0, obrot_max = 0;
 };
 enum : std::int32_t { RUCH_F = 0, RUCH_f = 1, RUCH_ZAPISZ = 2, RUCH_WROC = 3, RUCH_OBROT = 4 };

@@ -38,6 +38,9 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
     kroki_j.clear();
     wypelnione_od = 1;
     wypelnione_do = 0;
+    klasy = 0;
+    krata = false;
+    obrysy.clear();
     // Headings up to 2^24 are exact whole numbers in float; keep a margin
     // for the longest run of turns inside one prepared piece.
     const double p = std::fabs(static_cast<double>(przyrost_kata));
@@ -46,6 +49,15 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
         if (j >= 1.0) {
             zakres = static_cast<int>(std::min(j, static_cast<double>(1 << 18)));
             kroki_j.assign(2 * (2 * static_cast<std::size_t>(zakres) + 1), nan);
+            const long long q = static_cast<long long>(std::fmod(p, 360.0));
+            long long g = 360, r = q;
+            while (r != 0) {
+                const long long t = g % r;
+                g = r;
+                r = t;
+            }
+            klasy = static_cast<int>(360 / g);
+            krata = q % 90 == 0 && std::abs(dl) < (1 << 22);
         }
     }
 }
@@ -54,6 +66,17 @@ void Zolw::wypelnij(int od, int do_) {
     auto licz = [this](int j) {
         float* e = kroki_j.data() + 2 * (static_cast<std::ptrdiff_t>(j) + zakres);
         if (e[0] != e[0]) krok_dla(static_cast<float>(j) * przyrost, dlugosc, e[0], e[1]);
+        if (krata) {
+            // The step must be exactly the length along the expected axis,
+            // with a remainder across it too small to move any whole-number
+            // coordinate but 0.
+            const long long m = static_cast<long long>(std::fmod(static_cast<double>(przyrost), 360.0)) / 90;
+            const int o = static_cast<int>((((m * j) % 4) + 4) % 4);
+            const float d = static_cast<float>(dlugosc), eps = 1.0f / 33554432.0f;
+            const float glowna = o == 0 ? e[0] : o == 1 ? e[1] : o == 2 ? -e[0] : -e[1];
+            const float boczna = (o & 1) ? e[0] : e[1];
+            if (!(glowna == d && std::fabs(boczna) < eps)) krata = false;
+        }
     };
     if (wypelnione_od > wypelnione_do) {
         for (int j = od; j <= do_; ++j) licz(j);
@@ -330,6 +353,87 @@ void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
 
 }  // namespace
 
+namespace {
+
+// The piece's trace for heading class `klasa` on the whole-number lattice
+// (angles that are multiples of 90 degrees).
+const Zolw::Obrys& obrys_kraty(Zolw& z, const Kawalek& kw, int klasa) {
+    std::vector<Zolw::Obrys>& wszystkie = z.obrysy[&kw];
+    if (wszystkie.empty()) wszystkie.resize(static_cast<std::size_t>(z.klasy));
+    Zolw::Obrys& o = wszystkie[static_cast<std::size_t>(klasa)];
+    if (o.gotowy) return o;
+    const long long m = static_cast<long long>(std::fmod(static_cast<double>(z.przyrost), 360.0)) / 90;
+    long long u = 0, w = 0, obrot = 0;
+    struct Zapis {
+        long long u, w, obrot;
+    };
+    std::vector<Zapis> stos;
+    for (const std::int32_t v : kw.ruchy) {
+        obrot += v >> 3;
+        switch (v & 7) {
+            case RUCH_F:
+            case RUCH_f: {
+                if ((v & 7) == RUCH_f && !z.f_chodzi) break;
+                const long long kier = (((m * (klasa + obrot)) % 4) + 4) % 4;
+                u += kier == 0 ? 1 : kier == 2 ? -1 : 0;
+                w += kier == 1 ? 1 : kier == 3 ? -1 : 0;
+                o.minx = std::min(o.minx, static_cast<double>(u));
+                o.maxx = std::max(o.maxx, static_cast<double>(u));
+                o.miny = std::min(o.miny, static_cast<double>(w));
+                o.maxy = std::max(o.maxy, static_cast<double>(w));
+                break;
+            }
+            case RUCH_ZAPISZ:
+                stos.push_back({u, w, obrot});
+                break;
+            case RUCH_WROC:
+                u = stos.back().u;
+                w = stos.back().w;
+                obrot = stos.back().obrot;
+                stos.pop_back();
+                break;
+            default:
+                break;
+        }
+    }
+    o.dx = static_cast<double>(u);
+    o.dy = static_cast<double>(w);
+    o.koniec = static_cast<int>(obrot);
+    o.gotowy = true;
+    return o;
+}
+
+// Whether [lo, hi] x [dol, gora] (whole pixels) misses the image.
+bool poza(double lo, double hi, double dol, double gora, const Obraz& img) {
+    return hi < 0 || lo >= img.szer || gora < 0 || dol >= img.wys;
+}
+
+// A piece wholly off the image on the lattice: positions are whole numbers
+// that never pass 0 nor 2^24, so each step adds exactly the length and its
+// tiny remainder across is absorbed; the piece is one jump.
+bool przeskocz_na_kracie(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
+    if (!z.krata || z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
+    const int klasa = ((j % z.klasy) + z.klasy) % z.klasy;
+    const Zolw::Obrys& o = obrys_kraty(z, kw, klasa);
+    const double d = z.dlugosc, x = z.px, y = z.py;
+    const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
+    const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
+    constexpr double GRANICA = 16777216.0 - 1.0;
+    if (lox <= 0 && hix >= 0) return false;
+    if (loy <= 0 && hiy >= 0) return false;
+    if (lox < -GRANICA || hix > GRANICA || loy < -GRANICA || hiy > GRANICA) return false;
+    // Off the image by a whole pixel: the lines' ends are these whole numbers.
+    if (!poza(lox, hix, loy, hiy, img)) return false;
+    const int nj = j + o.koniec;
+    z.px = static_cast<float>(x + d * o.dx);
+    z.py = static_cast<float>(y + d * o.dy);
+    z.kat = static_cast<float>(nj) * z.przyrost;
+    krok_j(z, nj, z.b, z.a);
+    return true;
+}
+
+}  // namespace
+
 void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     int j = 0;
     if (kw.ruchy.empty() || !wielokrotnosc(z, z.kat, j)) {
@@ -337,9 +441,10 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
         return;
     }
     if (kw.samodzielny && j + kw.obrot_min >= -z.zakres && j + kw.obrot_max <= z.zakres) {
-        z.stos_j.clear();
         if (j + kw.obrot_min < z.wypelnione_od || j + kw.obrot_max > z.wypelnione_do)
             z.wypelnij(j + kw.obrot_min, j + kw.obrot_max);
+        if (kw.zrownowazony && przeskocz_na_kracie(z, kw, j, img)) return;
+        z.stos_j.clear();
         ruchy_bez_sprawdzania(z, kw, img, j);
         return;
     }

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "obraz.h"
@@ -69,6 +70,20 @@ struct Zolw {
     int wypelnione_od = 1, wypelnione_do = 0;  // j range of kroki_j surely filled
     void wypelnij(int od, int do_);             // fills kroki_j for j in [od, do_]
     std::vector<int> stos_j;                    // j of the saves made within one piece
+
+    // Where a prepared piece takes the turtle, for one start heading class
+    // (the heading modulo 360, as a number of turns `klasa` in [0, klasy)):
+    // its moves traced in exact geometry, in units of the segment length.
+    struct Obrys {
+        bool gotowy = false;
+        double dx = 0, dy = 0;                        // from start to end
+        double minx = 0, maxx = 0, miny = 0, maxy = 0;  // every place it stands on
+        int koniec = 0;                               // net turns at the end
+    };
+    int klasy = 0;        // heading classes; 0: no tracing (angle not whole)
+    bool krata = false;   // the angle is a multiple of 90 and every step so far is
+                          // exactly (+-dlugosc, ~0) or (~0, +-dlugosc)
+    std::unordered_map<const void*, std::vector<Obrys>> obrysy;
 
     // Places the turtle at the middle of a w x h area, heading 0, step (dl, 0).
     void start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata);

@@ -93,12 +93,24 @@ TEST(Zolw, SzybkiRownaWzorcowemu) {
         std::string aksjomat, r1, w1, r2, w2;
         float kat;
         int n, dl;
+        unsigned w = 1366, h = 768;
     };
     std::vector<Przypadek> tabela;
     for (int nr = 1; nr <= ILE_WIERSZY; ++nr) {
         const Wiersz& w = KATALOG[nr - 1];
         for (int n : {0, 1, 3, 5}) tabela.push_back({w.zbior, w.regula, w.regula_wzor, w.regula2, w.regula_wzor2, w.przyrost_kat, n, 7});
     }
+    // Figures far larger than the image, on every side of it and across the
+    // zero lines: pieces wholly off the image are jumped over or followed
+    // without drawing, and must land exactly where the plain turtle does.
+    for (int nr : {3, 4, 5, 6, 7, 9, 10, 11, 12}) {
+        const Wiersz& w = KATALOG[nr - 1];
+        for (int dl : {3, -2}) tabela.push_back({w.zbior, w.regula, w.regula_wzor, w.regula2, w.regula_wzor2, w.przyrost_kat, nr == 5 ? 4 : 6, dl, 64, 48});
+    }
+    tabela.push_back({"X", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", 270, 7, 2, 50, 40});
+    tabela.push_back({"X", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", -90, 7, 3, 50, 40});
+    tabela.push_back({"F", "F", "F+F-F-F+F", "~", "~", 450, 5, 4, 40, 40});
+    tabela.push_back({"F", "F", "F+F-f-F+F", "~", "~", 90, 5, 1, 30, 20});
     tabela.push_back({"X", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", 1e7f, 6, 5});
     tabela.push_back({"F", "F", "F+F+F-f[+F]", "~", "~", 25.7f, 5, 3});
     tabela.push_back({"YXY", "X", "---FYX+YFY+XYF---", "Y", "+XF-XYX-FX+", 90, 7, 1});
@@ -108,20 +120,32 @@ TEST(Zolw, SzybkiRownaWzorcowemu) {
         ASSERT_EQ(s.przygotuj(p.aksjomat, r, p.n), Slowo::Stan::gotowe);
         std::vector<Odcinek> szybkie;
         Zolw z;
-        z.start(1366, 768, p.dl, p.kat);
+        z.start(p.w, p.h, p.dl, p.kat);
         PrzezKawalki sink{&z, &szybkie};
         s.rozwin(sink);
-        const std::vector<Odcinek> wzor = linie_wzorcowe(przepisz(p.aksjomat, r, p.n), 1366, 768, p.dl, p.kat);
+        const std::vector<Odcinek> wzor = linie_wzorcowe(przepisz(p.aksjomat, r, p.n), p.w, p.h, p.dl, p.kat);
         ASSERT_EQ(szybkie.size(), wzor.size()) << p.aksjomat << " n=" << p.n;
         EXPECT_TRUE(szybkie == wzor) << p.aksjomat << " n=" << p.n << " kat=" << p.kat;
 
         // And the picture the renderer makes is the picture of those lines.
-        Obraz img(1366, 768), ref(1366, 768);
+        Obraz img(static_cast<int>(p.w), static_cast<int>(p.h)), ref(static_cast<int>(p.w), static_cast<int>(p.h));
         Zolw z2;
-        z2.start(1366, 768, p.dl, p.kat);
+        z2.start(p.w, p.h, p.dl, p.kat);
         rysuj_slowo(s, z2, img, false);
         for (const Odcinek& o : wzor) line(o.x1, o.y1, o.x2, o.y2, ref);
-        EXPECT_TRUE(img.piksele == ref.piksele) << p.aksjomat << " n=" << p.n;
+        EXPECT_TRUE(img.piksele == ref.piksele) << p.aksjomat << " n=" << p.n << " dl=" << p.dl << " kat=" << p.kat;
+        // The turtle ends exactly where the plain one does.
+        Zolw z3;
+        z3.start(p.w, p.h, p.dl, p.kat);
+        std::vector<Odcinek> koniec;
+        const std::string dosl = przepisz(p.aksjomat, r, p.n) + "F";
+        wykonaj(z3, dosl.data(), dosl.size(), koniec);
+        std::vector<Odcinek> ostatni;
+        wykonaj(z2, "F", 1, ostatni);
+        EXPECT_TRUE(koniec.back() == ostatni.back()) << p.aksjomat << " n=" << p.n << " dl=" << p.dl;
+        EXPECT_EQ(z2.px, z3.px);
+        EXPECT_EQ(z2.py, z3.py);
+        EXPECT_EQ(z2.kat, z3.kat);
         // Every row it drew is among the rows handed to the window.
         for (int yy = 0; yy < img.wys; ++yy)
             for (int xx = 0; xx < img.szer; ++xx)
