@@ -432,6 +432,54 @@ bool przeskocz_na_kracie(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
     return true;
 }
 
+// A piece that starts off the image is first followed without drawing, the
+// float sums exactly as always; when no place it stood on reaches the image,
+// that was all, and true is returned. Otherwise nothing has changed and the
+// piece must be drawn.
+bool na_sucho(Zolw& z, const Kawalek& kw, const Obraz& img, int j) {
+    float x = z.px, y = z.py, sb = z.b, sa = z.a;
+    float minx = x, maxx = x, miny = y, maxy = y;
+    const float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres);
+    const bool f_chodzi = z.f_chodzi;
+    std::vector<Zolw::Zapis>& stos = z.stos_na_sucho;
+    stos.clear();
+    for (const std::int32_t v : kw.ruchy) {
+        j += v >> 3;
+        sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
+        sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+        const int rodzaj = v & 7;
+        if (rodzaj == RUCH_F || (rodzaj == RUCH_f && f_chodzi)) {
+            x += sb;
+            y += sa;
+        } else if (rodzaj == RUCH_ZAPISZ) {
+            stos.push_back({static_cast<float>(obetnij(x)), static_cast<float>(obetnij(y)), j});
+            continue;
+        } else if (rodzaj == RUCH_WROC) {
+            x = stos.back().x;
+            y = stos.back().y;
+            j = stos.back().j;
+            sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
+            sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+            stos.pop_back();
+        } else {
+            continue;
+        }
+        minx = std::min(minx, x);
+        maxx = std::max(maxx, x);
+        miny = std::min(miny, y);
+        maxy = std::max(maxy, y);
+    }
+    // Truncation keeps order, so every line end lies in this box.
+    if (!(obetnij(maxx) < 0 || obetnij(minx) >= img.szer || obetnij(maxy) < 0 || obetnij(miny) >= img.wys))
+        return false;
+    z.px = x;
+    z.py = y;
+    z.kat = static_cast<float>(j) * z.przyrost;
+    z.b = sb;
+    z.a = sa;
+    return true;
+}
+
 }  // namespace
 
 void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
@@ -443,7 +491,14 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     if (kw.samodzielny && j + kw.obrot_min >= -z.zakres && j + kw.obrot_max <= z.zakres) {
         if (j + kw.obrot_min < z.wypelnione_od || j + kw.obrot_max > z.wypelnione_do)
             z.wypelnij(j + kw.obrot_min, j + kw.obrot_max);
-        if (kw.zrownowazony && przeskocz_na_kracie(z, kw, j, img)) return;
+        if (kw.zrownowazony) {
+            if (przeskocz_na_kracie(z, kw, j, img)) return;
+            const int cx = obetnij(z.px), cy = obetnij(z.py);
+            if ((static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
+                 static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys)) &&
+                na_sucho(z, kw, img, j))
+                return;
+        }
         z.stos_j.clear();
         ruchy_bez_sprawdzania(z, kw, img, j);
         return;

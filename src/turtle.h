@@ -84,6 +84,12 @@ struct Zolw {
     bool krata = false;   // the angle is a multiple of 90 and every step so far is
                           // exactly (+-dlugosc, ~0) or (~0, +-dlugosc)
     std::unordered_map<const void*, std::vector<Obrys>> obrysy;
+    // Saves of a piece followed without drawing.
+    struct Zapis {
+        float x, y;
+        int j;
+    };
+    std::vector<Zapis> stos_na_sucho;
 
     // Places the turtle at the middle of a w x h area, heading 0, step (dl, 0).
     void start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata);
