@@ -111,7 +111,7 @@ bool polecenie(char c) {
 
 Slowo::Slowo() = default;
 
-Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n) {
+Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n, std::size_t kawalek) {
     if (n < 0) n = 0;
 
     // The rule symbols that can ever appear: those in the axiom and, through
@@ -277,7 +277,7 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
                 if (!rozwija_[t] || k == 1) ++rozmiar;
                 else if (gotowe_do_[t] >= k - 1) rozmiar += kawalki_[t][static_cast<std::size_t>(k - 1)].tekst.size();
                 else { da_sie = false; break; }
-                if (rozmiar > NAJWIEKSZY_KAWALEK) { da_sie = false; break; }
+                if (rozmiar > std::min(kawalek, NAJWIEKSZY_KAWALEK)) { da_sie = false; break; }
             }
             if (!da_sie || rozmiar > budzet) continue;
             Kawalek kw;

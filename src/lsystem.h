@@ -90,7 +90,9 @@ public:
     // it would exceed NAJDLUZSZE_SLOWO symbols (see dlugosc()), za_glebokie
     // when it would need more than NAJWIEKSZA_GLEBOKOSC effective passes; in
     // both cases the previous word is kept.
-    Stan przygotuj(const std::string& aksjomat, const Reguly& r, int n);
+    // `kawalek` bounds the prepared pieces (tests use small ones).
+    Stan przygotuj(const std::string& aksjomat, const Reguly& r, int n,
+                   std::size_t kawalek = NAJWIEKSZY_KAWALEK);
 
     // Exact number of symbols and of F in the word (for za_dlugie: of the
     // refused word, possibly saturated).

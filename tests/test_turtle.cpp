@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "lsystem.h"
@@ -107,6 +108,11 @@ TEST(Zolw, SzybkiRownaWzorcowemu) {
         const Wiersz& w = KATALOG[nr - 1];
         for (int dl : {3, -2}) tabela.push_back({w.zbior, w.regula, w.regula_wzor, w.regula2, w.regula_wzor2, w.przyrost_kat, nr == 5 ? 4 : 6, dl, 64, 48});
     }
+    // Many pieces, small next to the figure: most start off the image.
+    for (auto [nr, n, dl] : {std::tuple{1, 7, 3}, {2, 6, 3}, {3, 8, 2}, {7, 10, 3}, {8, 6, 3}, {9, 6, 4}, {10, 5, 5}, {12, 7, 2}}) {
+        const Wiersz& w = KATALOG[nr - 1];
+        tabela.push_back({w.zbior, w.regula, w.regula_wzor, w.regula2, w.regula_wzor2, w.przyrost_kat, n, dl, 64, 48});
+    }
     tabela.push_back({"X", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", 270, 7, 2, 50, 40});
     tabela.push_back({"X", "X", "-YF+XFX+FY-", "Y", "+XF-YFY-FX+", -90, 7, 3, 50, 40});
     tabela.push_back({"F", "F", "F+F-F-F+F", "~", "~", 450, 5, 4, 40, 40});
@@ -127,31 +133,37 @@ TEST(Zolw, SzybkiRownaWzorcowemu) {
         ASSERT_EQ(szybkie.size(), wzor.size()) << p.aksjomat << " n=" << p.n;
         EXPECT_TRUE(szybkie == wzor) << p.aksjomat << " n=" << p.n << " kat=" << p.kat;
 
-        // And the picture the renderer makes is the picture of those lines.
-        Obraz img(static_cast<int>(p.w), static_cast<int>(p.h)), ref(static_cast<int>(p.w), static_cast<int>(p.h));
-        Zolw z2;
-        z2.start(p.w, p.h, p.dl, p.kat);
-        rysuj_slowo(s, z2, img, false);
+        // And the picture the renderer makes is the picture of those lines,
+        // with pieces of any size (small ones: many start off the image).
+        Obraz ref(static_cast<int>(p.w), static_cast<int>(p.h));
         for (const Odcinek& o : wzor) line(o.x1, o.y1, o.x2, o.y2, ref);
-        EXPECT_TRUE(img.piksele == ref.piksele) << p.aksjomat << " n=" << p.n << " dl=" << p.dl << " kat=" << p.kat;
-        // The turtle ends exactly where the plain one does.
-        Zolw z3;
-        z3.start(p.w, p.h, p.dl, p.kat);
-        std::vector<Odcinek> koniec;
-        const std::string dosl = przepisz(p.aksjomat, r, p.n) + "F";
-        wykonaj(z3, dosl.data(), dosl.size(), koniec);
-        std::vector<Odcinek> ostatni;
-        wykonaj(z2, "F", 1, ostatni);
-        EXPECT_TRUE(koniec.back() == ostatni.back()) << p.aksjomat << " n=" << p.n << " dl=" << p.dl;
-        EXPECT_EQ(z2.px, z3.px);
-        EXPECT_EQ(z2.py, z3.py);
-        EXPECT_EQ(z2.kat, z3.kat);
-        // Every row it drew is among the rows handed to the window.
-        for (int yy = 0; yy < img.wys; ++yy)
-            for (int xx = 0; xx < img.szer; ++xx)
-                if (img.at(xx, yy)) {
-                    ASSERT_TRUE(yy >= img.brudne_od && yy <= img.brudne_do) << p.aksjomat << " row " << yy;
-                    break;
-                }
+        for (std::size_t kawalek : {std::size_t{48}, NAJWIEKSZY_KAWALEK}) {
+            Slowo sk;
+            ASSERT_EQ(sk.przygotuj(p.aksjomat, r, p.n, kawalek), Slowo::Stan::gotowe);
+            Obraz img(static_cast<int>(p.w), static_cast<int>(p.h));
+            Zolw z2;
+            z2.start(p.w, p.h, p.dl, p.kat);
+            rysuj_slowo(sk, z2, img, false);
+            EXPECT_TRUE(img.piksele == ref.piksele)
+                << p.aksjomat << " n=" << p.n << " dl=" << p.dl << " kat=" << p.kat << " pieces " << kawalek;
+            // Every row it drew is among the rows handed to the window.
+            for (int yy = 0; yy < img.wys; ++yy)
+                for (int xx = 0; xx < img.szer; ++xx)
+                    if (img.at(xx, yy)) {
+                        ASSERT_TRUE(yy >= img.brudne_od && yy <= img.brudne_do) << p.aksjomat << " row " << yy;
+                        break;
+                    }
+            // The turtle ends exactly where the plain one does.
+            Zolw z3;
+            z3.start(p.w, p.h, p.dl, p.kat);
+            std::vector<Odcinek> koniec, ostatni;
+            const std::string dosl = przepisz(p.aksjomat, r, p.n) + "F";
+            wykonaj(z3, dosl.data(), dosl.size(), koniec);
+            wykonaj(z2, "F", 1, ostatni);
+            EXPECT_TRUE(koniec.back() == ostatni.back()) << p.aksjomat << " n=" << p.n << " dl=" << p.dl;
+            EXPECT_EQ(z2.px, z3.px);
+            EXPECT_EQ(z2.py, z3.py);
+            EXPECT_EQ(z2.kat, z3.kat);
+        }
     }
 }
