@@ -319,6 +319,33 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
                 }
             }
             kw.zrownowazony = kw.samodzielny && zapisane.empty();
+            if (kw.zrownowazony) {
+                int glebokosc = 0;
+                std::int32_t obroty_na_wierzchu = 0, obciete = 0;
+                std::vector<std::int32_t> obciete_przy_zapisie;
+                for (std::int32_t v : kw.ruchy) {
+                    if (glebokosc == 0) obroty_na_wierzchu += v >> 3;
+                    const std::int32_t rodzaj = v & 7;
+                    if (rodzaj == RUCH_ZAPISZ) obciete_przy_zapisie.push_back(obciete);
+                    if (rodzaj == RUCH_WROC) {
+                        obciete = obciete_przy_zapisie.back() + 1;
+                        obciete_przy_zapisie.pop_back();
+                        kw.obciecia = std::max(kw.obciecia, obciete);
+                    }
+                    if (rodzaj == RUCH_ZAPISZ) {
+                        if (glebokosc++ == 0) {
+                            kw.kregoslup.push_back(obroty_na_wierzchu * 8 + RUCH_ZAPISZ);
+                            obroty_na_wierzchu = 0;
+                        }
+                    } else if (rodzaj == RUCH_WROC) {
+                        --glebokosc;
+                    } else if (glebokosc == 0 && rodzaj != RUCH_OBROT) {
+                        kw.kregoslup.push_back(obroty_na_wierzchu * 8 + rodzaj);
+                        obroty_na_wierzchu = 0;
+                    }
+                }
+                if (obroty_na_wierzchu != 0) kw.kregoslup.push_back(obroty_na_wierzchu * 8 + RUCH_OBROT);
+            }
             budzet -= rozmiar;
             kawalki_[c].push_back(std::move(kw));
             cokolwiek = true;

@@ -77,6 +77,14 @@ struct Kawalek {
     // they began).
     bool zrownowazony = true;
     std::int32_t obrot_min = 0, obrot_max = 0;
+    // For a balanced piece: the moves outside any brackets, which alone
+    // decide where the piece leaves the turtle. A bracketed part leaves the
+    // heading as it was and the position truncated to whole pixels, so it
+    // becomes RUCH_ZAPISZ here, meaning just that truncation.
+    std::vector<std::int32_t> kregoslup;
+    // The most truncations at going back that lie on the way to any place
+    // of the piece (each moves the turtle by less than a pixel).
+    std::int32_t obciecia = 0;
 };
 enum : std::int32_t { RUCH_F = 0, RUCH_f = 1, RUCH_ZAPISZ = 2, RUCH_WROC = 3, RUCH_OBROT = 4 };
 

@@ -403,6 +403,48 @@ const Zolw::Obrys& obrys_kraty(Zolw& z, const Kawalek& kw, int klasa) {
     return o;
 }
 
+// The piece's trace for heading class `klasa` in exact geometry, for any
+// whole-number angle: directions from the class's angle in double.
+const Zolw::Obrys& obrys_ogolny(Zolw& z, const Kawalek& kw, int klasa) {
+    std::vector<Zolw::Obrys>& wszystkie = z.obrysy[&kw];
+    if (wszystkie.empty()) wszystkie.resize(static_cast<std::size_t>(z.klasy));
+    Zolw::Obrys& o = wszystkie[static_cast<std::size_t>(klasa)];
+    if (o.gotowy) return o;
+    const double p = static_cast<double>(z.przyrost);
+    double u = 0, w = 0;
+    long long obrot = 0;
+    struct Zapis {
+        double u, w;
+        long long obrot;
+    };
+    std::vector<Zapis> stos;
+    for (const std::int32_t v : kw.ruchy) {
+        obrot += v >> 3;
+        const int rodzaj = v & 7;
+        if (rodzaj == RUCH_F || (rodzaj == RUCH_f && z.f_chodzi)) {
+            const double st = std::fmod(static_cast<double>(klasa + obrot) * p, 360.0) * 3.141592653589793 / 180.0;
+            u += std::cos(st);
+            w += std::sin(st);
+            o.minx = std::min(o.minx, u);
+            o.maxx = std::max(o.maxx, u);
+            o.miny = std::min(o.miny, w);
+            o.maxy = std::max(o.maxy, w);
+        } else if (rodzaj == RUCH_ZAPISZ) {
+            stos.push_back({u, w, obrot});
+        } else if (rodzaj == RUCH_WROC) {
+            u = stos.back().u;
+            w = stos.back().w;
+            obrot = stos.back().obrot;
+            stos.pop_back();
+        }
+    }
+    o.dx = u;
+    o.dy = w;
+    o.koniec = static_cast<int>(obrot);
+    o.gotowy = true;
+    return o;
+}
+
 // Whether [lo, hi] x [dol, gora] (whole pixels) misses the image.
 bool poza(double lo, double hi, double dol, double gora, const Obraz& img) {
     return hi < 0 || lo >= img.szer || gora < 0 || dol >= img.wys;
@@ -429,6 +471,50 @@ bool przeskocz_na_kracie(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
     z.py = static_cast<float>(y + d * o.dy);
     z.kat = static_cast<float>(nj) * z.przyrost;
     krok_j(z, nj, z.b, z.a);
+    return true;
+}
+
+// A balanced piece far off the image, for any whole-number angle: its exact
+// trace, widened by all the float and truncation error it could gather,
+// misses the image, so nothing of it is drawn and only the moves outside
+// brackets are followed, exactly, to find where it leaves the turtle.
+bool przeskocz_daleko(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
+    if (z.krata) return false;
+    const int klasa = ((j % z.klasy) + z.klasy) % z.klasy;
+    const Zolw::Obrys& o = obrys_ogolny(z, kw, klasa);
+    const double d = z.dlugosc, x = z.px, y = z.py;
+    const double ruchy = static_cast<double>(kw.ruchy.size());
+    const double M = std::max(std::fabs(x), std::fabs(y)) + std::fabs(d) * (ruchy + 1);
+    if (M > 16777216.0) return false;
+    // Each float sum is off by at most half a unit in the last place of M,
+    // each step by far less than 1e-6 of the length, each truncation at a
+    // going back by less than a pixel.
+    const double zapas = ruchy * (M * 1.2e-7 + std::fabs(d) * 1e-6) + kw.obciecia + 2.0;
+    const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
+    const double lox = std::min(x1, x2) - zapas, hix = std::max(x1, x2) + zapas;
+    const double loy = std::min(y1, y2) - zapas, hiy = std::max(y1, y2) + zapas;
+    if (!poza(lox, hix, loy, hiy, img)) return false;
+    float fx = z.px, fy = z.py, sb = z.b, sa = z.a;
+    const float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres);
+    const bool f_chodzi = z.f_chodzi;
+    for (const std::int32_t v : kw.kregoslup) {
+        j += v >> 3;
+        sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
+        sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+        const int rodzaj = v & 7;
+        if (rodzaj == RUCH_F || (rodzaj == RUCH_f && f_chodzi)) {
+            fx += sb;
+            fy += sa;
+        } else if (rodzaj == RUCH_ZAPISZ) {
+            fx = static_cast<float>(obetnij(fx));
+            fy = static_cast<float>(obetnij(fy));
+        }
+    }
+    z.px = fx;
+    z.py = fy;
+    z.kat = static_cast<float>(j) * z.przyrost;
+    z.b = sb;
+    z.a = sa;
     return true;
 }
 
@@ -494,6 +580,10 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
         if (kw.zrownowazony) {
             if (przeskocz_na_kracie(z, kw, j, img)) return;
             const int cx = obetnij(z.px), cy = obetnij(z.py);
+            if ((static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
+                 static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys)) &&
+                przeskocz_daleko(z, kw, j, img))
+                return;
             if ((static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
                  static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys)) &&
                 na_sucho(z, kw, img, j))
