@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <utility>
 #include <cstdio>
 #include <limits>
@@ -92,81 +93,102 @@ void Zolw::wypelnij(int od, int do_) {
 
 namespace {
 
-// Conversion toward zero; on x86 the hardware answer INT_MIN flags values
-// out of range, which then take the careful path.
-inline int obetnij_szybko(float v) {
+// Conversion toward zero as the hardware does it: INT_MIN for anything out
+// of int's range (on x86; elsewhere the careful conversion, which also gives
+// INT_MIN for NaN and saturates the rest, and so is as good here).
+inline int obetnij_sprzetowo(float v) {
 #if defined(__SSE__) || defined(__x86_64__)
-    const int r = _mm_cvtt_ss2si(_mm_set_ss(v));
-    if (__builtin_expect(r != (-2147483647 - 1), 1)) return r;
-#endif
+    return _mm_cvtt_ss2si(_mm_set_ss(v));
+#else
     return obetnij(v);
+#endif
 }
 
 // The pen of the fast loops: the image and the pixel the turtle stands on.
-struct Pioro {
+template <bool Sledz>
+struct PioroT {
     Obraz& img;
     std::uint8_t* const pix;
     const int W, H;
     int cx, cy;      // trunc of the turtle's position
+    bool w_obrazie;  // (cx, cy) is a pixel of the image
+    bool postawiony = false;  // ... and it is white, a line having ended there
     int ymin, ymax;  // rows touched so far
 
     // The row the turtle stands on counts as touched whenever it is placed
     // anew (here, after a jump): then each line need only add its end row.
-    Pioro(Obraz& o, float x, float y)
-        : img(o), pix(o.piksele.data()), W(o.szer), H(o.wys), cx(obetnij(x)), cy(obetnij(y)),
+    PioroT(Obraz& o, float x, float y)
+        : img(o), pix(o.piksele.data()), W(o.szer), H(o.wys), cx(0), cy(0), w_obrazie(false),
           ymin(o.brudne_od), ymax(o.brudne_do) {
-        dotknij();
-    }
-    void dotknij() {
-        if (static_cast<unsigned>(cy) < static_cast<unsigned>(H)) {
-            ymin = std::min(ymin, cy);
-            ymax = std::max(ymax, cy);
-        }
+        stan(x, y);
     }
 
-    // A line from where the turtle stands to (ex, ey), which becomes its place.
-    __attribute__((always_inline)) inline void do_(int ex, int ey) {
-        if (static_cast<unsigned>(cx) < static_cast<unsigned>(W) &&
-            static_cast<unsigned>(ex) < static_cast<unsigned>(W) &&
-            static_cast<unsigned>(cy) < static_cast<unsigned>(H) &&
-            static_cast<unsigned>(ey) < static_cast<unsigned>(H)) {
+    // A line from where the turtle stands to (trunc nx, trunc ny), which
+    // becomes its place.
+    __attribute__((always_inline)) inline void do_(float nx, float ny) {
+        // The hardware conversion; a value out of int's range comes out as
+        // INT_MIN, which is off the image and is put right below.
+        int ex = obetnij_sprzetowo(nx), ey = obetnij_sprzetowo(ny);
+        const bool koniec_w = static_cast<unsigned>(ex) < static_cast<unsigned>(W) &&
+                              static_cast<unsigned>(ey) < static_cast<unsigned>(H);
+        if (__builtin_expect(w_obrazie && koniec_w, 1)) {
             const int ddx = ex - cx, ddy = ey - cy;
             if (static_cast<unsigned>(ddx + 1) <= 2u && static_cast<unsigned>(ddy + 1) <= 2u) {
-                pix[static_cast<std::ptrdiff_t>(cy) * W + cx] = 255;
+                // The start is the end of the line before, set already,
+                // unless the turtle was placed anew.
+                if (__builtin_expect(!postawiony, 0)) pix[static_cast<std::ptrdiff_t>(cy) * W + cx] = 255;
                 pix[static_cast<std::ptrdiff_t>(ey) * W + ex] = 255;
             } else {
                 line_wewnatrz(cx, cy, ex, ey, pix, W);
             }
-            ymin = std::min(ymin, ey);
-            ymax = std::max(ymax, ey);
-        } else if (!((cx < 0 && ex < 0) || (cx >= W && ex >= W) || (cy < 0 && ey < 0) ||
-                     (cy >= H && ey >= H))) {
-            img.brudne_od = ymin;
-            img.brudne_do = ymax;
-            line_przycinana(cx, cy, ex, ey, img);
-            ymin = img.brudne_od;
-            ymax = img.brudne_do;
+            if (Sledz) {
+                ymin = std::min(ymin, ey);
+                ymax = std::max(ymax, ey);
+            }
+        } else {
+            if (ex == INT_MIN) ex = obetnij(nx);
+            if (ey == INT_MIN) ey = obetnij(ny);
+            if (!((cx < 0 && ex < 0) || (cx >= W && ex >= W) || (cy < 0 && ey < 0) || (cy >= H && ey >= H))) {
+                img.brudne_od = ymin;
+                img.brudne_do = ymax;
+                line_przycinana(cx, cy, ex, ey, img);
+                ymin = img.brudne_od;
+                ymax = img.brudne_do;
+            }
         }
         cx = ex;
         cy = ey;
+        w_obrazie = koniec_w;
+        postawiony = koniec_w;
     }
     void stan(float x, float y) {
         cx = obetnij(x);
         cy = obetnij(y);
-        dotknij();
+        w_obrazie = static_cast<unsigned>(cx) < static_cast<unsigned>(W) &&
+                    static_cast<unsigned>(cy) < static_cast<unsigned>(H);
+        postawiony = false;
+        if (w_obrazie) {
+            ymin = std::min(ymin, cy);
+            ymax = std::max(ymax, cy);
+        }
     }
     void oddaj() {
         img.brudne_od = ymin;
         img.brudne_do = ymax;
     }
 };
+// The pen that notes the rows it touches, line by line.
+using Pioro = PioroT<true>;
+// The pen for a piece whose rows were marked beforehand from its trace.
+using PioroBezWierszy = PioroT<false>;
 
 // A pen that only writes the lines down (tests).
 struct PioroZapisu {
     std::vector<Odcinek>& linie;
     int cx, cy;
     PioroZapisu(std::vector<Odcinek>& l, float x, float y) : linie(l), cx(obetnij(x)), cy(obetnij(y)) {}
-    void do_(int ex, int ey) {
+    void do_(float nx, float ny) {
+        const int ex = obetnij(nx), ey = obetnij(ny);
         linie.push_back({cx, cy, ex, ey});
         cx = ex;
         cy = ey;
@@ -213,7 +235,7 @@ std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Pen& pen
         switch (s[k]) {
             case 'F': {
                 const float nx = x + sb, ny = y + sa;
-                pen.do_(obetnij_szybko(nx), obetnij_szybko(ny));
+                pen.do_(nx, ny);
                 x = nx;
                 y = ny;
                 break;
@@ -300,9 +322,10 @@ namespace {
 
 // A piece that goes back only to states saved within it and whose headings
 // all lie in the table, which is filled beforehand: no checks left in the loop.
+template <class Pen>
 void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
     float x = z.px, y = z.py, sb = z.b, sa = z.a;
-    Pioro pen(img, x, y);
+    Pen pen(img, x, y);
     const float przyrost = z.przyrost;
     const bool f_chodzi = z.f_chodzi;
     const float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres);
@@ -316,7 +339,7 @@ void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
         const int rodzaj = v & 7;
         if (__builtin_expect(rodzaj == RUCH_F, 1)) {
             const float nx = x + sb, ny = y + sa;
-            pen.do_(obetnij_szybko(nx), obetnij_szybko(ny));
+            pen.do_(nx, ny);
             x = nx;
             y = ny;
         } else if (rodzaj == RUCH_f) {
@@ -474,26 +497,47 @@ bool przeskocz_na_kracie(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
     return true;
 }
 
+// The box, in pixels, that surely holds every place a balanced piece takes
+// the turtle to from here: its exact trace, widened by all the float and
+// truncation error it could gather. False when that cannot be vouched for.
+bool ramka(Zolw& z, const Kawalek& kw, int j, double& lox, double& hix, double& loy, double& hiy) {
+    const int klasa = ((j % z.klasy) + z.klasy) % z.klasy;
+    const Zolw::Obrys& o = z.krata ? obrys_kraty(z, kw, klasa) : obrys_ogolny(z, kw, klasa);
+    const double d = z.dlugosc, x = z.px, y = z.py;
+    const double ruchy = static_cast<double>(kw.ruchy.size());
+    const double M = std::max(std::fabs(x), std::fabs(y)) + std::fabs(d) * (ruchy + 1);
+    if (!(M <= 16777216.0)) return false;
+    // Each float sum is off by at most half a unit in the last place of M,
+    // each step by far less than 1e-6 of the length, each truncation at
+    // going back by less than a pixel.
+    const double zapas = ruchy * (M * 1.2e-7 + std::fabs(d) * 1e-6) + kw.obciecia + 2.0;
+    const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
+    lox = std::min(x1, x2) - zapas;
+    hix = std::max(x1, x2) + zapas;
+    loy = std::min(y1, y2) - zapas;
+    hiy = std::max(y1, y2) + zapas;
+    return true;
+}
+
+// Marks beforehand the rows a balanced piece can touch, so that its lines
+// need not; false when its box cannot be vouched for.
+bool oznacz_wiersze(Zolw& z, const Kawalek& kw, int j, Obraz& img) {
+    double lox, hix, loy, hiy;
+    if (!ramka(z, kw, j, lox, hix, loy, hiy)) return false;
+    if (hiy < 0 || loy > img.wys - 1) return true;
+    img.brudne_od = std::min(img.brudne_od, static_cast<int>(std::max(0.0, std::floor(loy))));
+    img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
+    return true;
+}
+
 // A balanced piece far off the image, for any whole-number angle: its exact
 // trace, widened by all the float and truncation error it could gather,
 // misses the image, so nothing of it is drawn and only the moves outside
 // brackets are followed, exactly, to find where it leaves the turtle.
 bool przeskocz_daleko(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
     if (z.krata) return false;
-    const int klasa = ((j % z.klasy) + z.klasy) % z.klasy;
-    const Zolw::Obrys& o = obrys_ogolny(z, kw, klasa);
-    const double d = z.dlugosc, x = z.px, y = z.py;
-    const double ruchy = static_cast<double>(kw.ruchy.size());
-    const double M = std::max(std::fabs(x), std::fabs(y)) + std::fabs(d) * (ruchy + 1);
-    if (M > 16777216.0) return false;
-    // Each float sum is off by at most half a unit in the last place of M,
-    // each step by far less than 1e-6 of the length, each truncation at a
-    // going back by less than a pixel.
-    const double zapas = ruchy * (M * 1.2e-7 + std::fabs(d) * 1e-6) + kw.obciecia + 2.0;
-    const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
-    const double lox = std::min(x1, x2) - zapas, hix = std::max(x1, x2) + zapas;
-    const double loy = std::min(y1, y2) - zapas, hiy = std::max(y1, y2) + zapas;
-    if (!poza(lox, hix, loy, hiy, img)) return false;
+    double lox, hix, loy, hiy;
+    if (!ramka(z, kw, j, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
     float fx = z.px, fy = z.py, sb = z.b, sa = z.a;
     const float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres);
     const bool f_chodzi = z.f_chodzi;
@@ -590,7 +634,10 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
                 return;
         }
         z.stos_j.clear();
-        ruchy_bez_sprawdzania(z, kw, img, j);
+        if (kw.zrownowazony && oznacz_wiersze(z, kw, j, img))
+            ruchy_bez_sprawdzania<PioroBezWierszy>(z, kw, img, j);
+        else
+            ruchy_bez_sprawdzania<Pioro>(z, kw, img, j);
         return;
     }
     float x = z.px, y = z.py, sb = z.b, sa = z.a;
@@ -617,7 +664,7 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
         switch (v & 7) {
             case RUCH_F: {
                 const float nx = x + sb, ny = y + sa;
-                pen.do_(obetnij_szybko(nx), obetnij_szybko(ny));
+                pen.do_(nx, ny);
                 x = nx;
                 y = ny;
                 break;
