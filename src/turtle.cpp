@@ -228,12 +228,24 @@ inline bool wielokrotnosc(const Zolw& z, float k, int& j) {
 template <bool Dokladny, class Pen>
 std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Pen& pen) {
     float x = z.px, y = z.py, sb = z.b, sa = z.a;
+    // After a turn the step is only due at the next move: a run of turns
+    // costs one step, which is the same one (it depends on the heading alone).
+    bool nieaktualny = false;
+    auto krok_teraz = [&] {
+        if (nieaktualny) {
+            z.przelicz_krok();
+            sb = z.b;
+            sa = z.a;
+            nieaktualny = false;
+        }
+    };
     const int J = z.zakres;
     int j = 0;
     if (Dokladny) wielokrotnosc(z, z.kat, j);
     for (; k < n; ++k) {
         switch (s[k]) {
             case 'F': {
+                if (!Dokladny) krok_teraz();
                 const float nx = x + sb, ny = y + sa;
                 pen.do_(nx, ny);
                 x = nx;
@@ -242,6 +254,7 @@ std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Pen& pen
             }
             case 'f':
                 if (z.f_chodzi) {
+                    if (!Dokladny) krok_teraz();
                     x += sb;
                     y += sa;
                     pen.stan(x, y);
@@ -257,9 +270,7 @@ std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Pen& pen
                     z.kat = static_cast<float>(j) * z.przyrost;
                 } else {
                     z.kat = s[k] == '+' ? z.kat + z.przyrost : z.kat - z.przyrost;
-                    z.przelicz_krok();
-                    sb = z.b;
-                    sa = z.a;
+                    nieaktualny = true;
                 }
                 break;
             case '[':
@@ -281,11 +292,7 @@ std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Pen& pen
                 z.stos_x.pop_back();
                 z.stos_y.pop_back();
                 z.stos_kat.pop_back();
-                if (!Dokladny) {
-                    z.przelicz_krok();
-                    sb = z.b;
-                    sa = z.a;
-                }
+                if (!Dokladny) nieaktualny = true;
                 pen.stan(x, y);
                 break;
             }
@@ -294,6 +301,7 @@ std::size_t petla(Zolw& z, const char* s, std::size_t k, std::size_t n, Pen& pen
         }
     }
 wyjscie:
+    if (!Dokladny) krok_teraz();
     z.px = x;
     z.py = y;
     z.b = sb;
