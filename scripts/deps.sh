@@ -4,7 +4,7 @@
 set -euo pipefail
 
 run_pkgs=(g++ make cmake pkg-config libsdl2-dev)
-test_pkgs=("${run_pkgs[@]}" libgtest-dev python3 xvfb xauth xdotool x11-apps x11-utils
+test_pkgs=("${run_pkgs[@]}" libgtest-dev ninja-build python3 xvfb xauth xdotool x11-apps x11-utils
            imagemagick openbox wmctrl tmux clang libclang-rt-14-dev)
 
 case "${1:-run}" in

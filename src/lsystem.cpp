@@ -107,6 +107,58 @@ bool polecenie(char c) {
     return c == 'F' || c == 'f' || c == '+' || c == '-' || c == '[' || c == ']';
 }
 
+Liczba iloczyn(Liczba x, Liczba y) {
+    if ((x.w == 0 && !x.nasycony) || (y.w == 0 && !y.nasycony)) return Liczba{};
+    Liczba z;
+    z.nasycony = x.nasycony || y.nasycony || __builtin_mul_overflow(x.w, y.w, &z.w);
+    if (z.nasycony) z.w = UINT64_MAX;
+    return z;
+}
+
+// The size recurrences are linear: with the symbols' lengths (or F counts)
+// and a 1 as the vector v, one level is v' = T v for T = [[M, c], [0, 1]],
+// M counting the rewritten symbols in each replacement and c the others.
+// Moves `len` and `fs` on by `kroki` levels with T^kroki, by squaring.
+using Macierz = std::vector<std::vector<Liczba>>;
+
+Macierz razy_m(const Macierz& a, const Macierz& b) {
+    const std::size_t n = a.size();
+    Macierz c(n, std::vector<Liczba>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t k = 0; k < n; ++k)
+            for (std::size_t j = 0; j < n; ++j) c[i][j] = dodaj(c[i][j], iloczyn(a[i][k], b[k][j]));
+    return c;
+}
+
+void dalej_o(const std::vector<Opis>& opis, long long kroki, std::vector<Liczba>& len, std::vector<Liczba>& fs) {
+    const std::size_t m = opis.size();
+    auto potega = [&](bool f) {
+        Macierz t(m + 1, std::vector<Liczba>(m + 1)), wynik(m + 1, std::vector<Liczba>(m + 1));
+        for (std::size_t i = 0; i < m; ++i) {
+            for (int j : opis[i].kolejne) t[i][static_cast<std::size_t>(j)] = dodaj(t[i][static_cast<std::size_t>(j)], Liczba{1, false});
+            t[i][m] = Liczba{f ? opis[i].zwykle_f : opis[i].zwykle, false};
+        }
+        t[m][m] = Liczba{1, false};
+        for (std::size_t i = 0; i <= m; ++i) wynik[i][i] = Liczba{1, false};
+        for (long long e = kroki; e > 0; e >>= 1) {
+            if (e & 1) wynik = razy_m(wynik, t);
+            t = razy_m(t, t);
+        }
+        return wynik;
+    };
+    for (bool f : {false, true}) {
+        const Macierz p = potega(f);
+        std::vector<Liczba>& v = f ? fs : len;
+        std::vector<Liczba> nowe(m);
+        for (std::size_t i = 0; i < m; ++i) {
+            Liczba x = p[i][m];
+            for (std::size_t j = 0; j < m; ++j) x = dodaj(x, iloczyn(p[i][j], v[j]));
+            nowe[i] = x;
+        }
+        v = nowe;
+    }
+}
+
 }  // namespace
 
 Slowo::Slowo() = default;
@@ -203,12 +255,9 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
         fs.swap(nfs);
         const Liczba razem = suma(len, ax_zwykle);
         if (razem.nasycony || razem.w > NAJDLUZSZE_SLOWO) {
-            // Report the size at the asked count, as far as it can be counted.
-            for (int kk = k + 1; kk <= n && !suma(len, ax_zwykle).nasycony; ++kk) {
-                poziom_dalej();
-                len.swap(nlen);
-                fs.swap(nfs);
-            }
+            // Report the size at the asked count: the remaining levels at
+            // once, by powers of the recurrence.
+            dalej_o(opis, n - k, len, fs);
             dl_ = suma(len, ax_zwykle);
             f_ = suma(fs, ax_f);
             return Stan::za_dlugie;

@@ -36,7 +36,8 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
     pamiec.assign(ROZMIAR_PAMIECI, Wpis{0xFFFFFFFFu, nan, nan});
     przelicz_krok();
     zakres = 0;
-    kroki_j.clear();
+    kroki_j.reset();
+    srodek = nullptr;
     wypelnione_od = 1;
     wypelnione_do = 0;
     klasy = 0;
@@ -49,7 +50,9 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
         const double j = std::floor(16777216.0 / p) - static_cast<double>(NAJWIEKSZY_KAWALEK);
         if (j >= 1.0) {
             zakres = static_cast<int>(std::min(j, static_cast<double>(1 << 18)));
-            kroki_j.assign(2 * (2 * static_cast<std::size_t>(zakres) + 1), nan);
+            // Left unwritten (so untouched) until the drawing needs it.
+            kroki_j.reset(new float[2 * (2 * static_cast<std::size_t>(zakres) + 1)]);
+            srodek = kroki_j.get() + 2 * static_cast<std::ptrdiff_t>(zakres);
             const long long q = static_cast<long long>(std::fmod(p, 360.0));
             long long g = 360, r = q;
             while (r != 0) {
@@ -65,8 +68,8 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
 
 void Zolw::wypelnij(int od, int do_) {
     auto licz = [this](int j) {
-        float* e = kroki_j.data() + 2 * (static_cast<std::ptrdiff_t>(j) + zakres);
-        if (e[0] != e[0]) krok_dla(static_cast<float>(j) * przyrost, dlugosc, e[0], e[1]);
+        float* e = srodek + 2 * static_cast<std::ptrdiff_t>(j);
+        krok_dla(static_cast<float>(j) * przyrost, dlugosc, e[0], e[1]);
         if (krata) {
             // The step must be exactly the length along the expected axis,
             // with a remainder across it too small to move any whole-number
@@ -201,16 +204,10 @@ struct PioroZapisu {
 };
 
 // The step for heading j * przyrost from the table (see Zolw::zakres).
-// `srodek` points at the entry of j = 0.
-__attribute__((always_inline)) inline void krok_j(float* srodek, float przyrost, int dl, int j, float& sb,
-                                                  float& sa) {
-    float* e = srodek + 2 * static_cast<std::ptrdiff_t>(j);
-    if (__builtin_expect(e[0] != e[0], 0)) krok_dla(static_cast<float>(j) * przyrost, dl, e[0], e[1]);
-    sb = e[0];
-    sa = e[1];
-}
 __attribute__((always_inline)) inline void krok_j(Zolw& z, int j, float& sb, float& sa) {
-    krok_j(z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres), z.przyrost, z.dlugosc, j, sb, sa);
+    if (__builtin_expect(j < z.wypelnione_od || j > z.wypelnione_do, 0)) z.wypelnij(j, j);
+    sb = z.srodek[2 * static_cast<std::ptrdiff_t>(j)];
+    sa = z.srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
 }
 
 // Whether a heading is a whole number of turns within the table; j if so.
@@ -336,7 +333,7 @@ void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
     Pen pen(img, x, y);
     const float przyrost = z.przyrost;
     const bool f_chodzi = z.f_chodzi;
-    const float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres);
+    const float* const srodek = z.srodek;
     const std::int32_t* const r = kw.ruchy.data();
     const std::size_t n = kw.ruchy.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -547,7 +544,7 @@ bool przeskocz_daleko(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka(z, kw, j, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
     float fx = z.px, fy = z.py, sb = z.b, sa = z.a;
-    const float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres);
+    const float* const srodek = z.srodek;
     const bool f_chodzi = z.f_chodzi;
     for (const std::int32_t v : kw.kregoslup) {
         j += v >> 3;
@@ -577,7 +574,7 @@ bool przeskocz_daleko(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
 bool na_sucho(Zolw& z, const Kawalek& kw, const Obraz& img, int j) {
     float x = z.px, y = z.py, sb = z.b, sa = z.a;
     float minx = x, maxx = x, miny = y, maxy = y;
-    const float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(z.zakres);
+    const float* const srodek = z.srodek;
     const bool f_chodzi = z.f_chodzi;
     std::vector<Zolw::Zapis>& stos = z.stos_na_sucho;
     stos.clear();
@@ -654,9 +651,19 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     // the turtle's fields otherwise.
     const int J = z.zakres;
     const float przyrost = z.przyrost;
-    const int dl = z.dlugosc;
     const bool f_chodzi = z.f_chodzi;
-    float* const srodek = z.kroki_j.data() + 2 * static_cast<std::ptrdiff_t>(J);
+    // The filled part of the table, kept in locals and widened on a miss.
+    int od = z.wypelnione_od, do_ = z.wypelnione_do;
+    const float* const srodek = z.srodek;
+    auto krok_tu = [&](int jj) {
+        if (__builtin_expect(jj < od || jj > do_, 0)) {
+            z.wypelnij(jj, jj);
+            od = z.wypelnione_od;
+            do_ = z.wypelnione_do;
+        }
+        sb = srodek[2 * static_cast<std::ptrdiff_t>(jj)];
+        sa = srodek[2 * static_cast<std::ptrdiff_t>(jj) + 1];
+    };
     const std::int32_t* const r = kw.ruchy.data();
     const std::size_t n = kw.ruchy.size();
     std::size_t i = 0;
@@ -668,7 +675,7 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
         const int nj = j + (v >> 3);
         if (__builtin_expect(nj < -J || nj > J, 0)) break;
         j = nj;
-        krok_j(srodek, przyrost, dl, j, sb, sa);
+        krok_tu(j);
         switch (v & 7) {
             case RUCH_F: {
                 const float nx = x + sb, ny = y + sa;
@@ -697,7 +704,7 @@ void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
                     goto wyjscie;
                 }
                 j = nj;
-                krok_j(srodek, przyrost, dl, j, sb, sa);
+                krok_tu(j);
                 x = static_cast<float>(z.stos_x.back());
                 y = static_cast<float>(z.stos_y.back());
                 z.stos_x.pop_back();

@@ -6,6 +6,7 @@
 #include <immintrin.h>
 #endif
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -64,9 +65,11 @@ struct Zolw {
     // piece beyond them) is a whole number below 2^24, so each
     // float sum on the way is exact and the heading is just j * przyrost:
     // the step can be looked up by j. kroki_j holds (b, a) for j in
-    // [-zakres, zakres], NaN until first needed. zakres 0: not available.
+    // [-zakres, zakres], filled as the drawing reaches them. zakres 0: not
+    // available.
     int zakres = 0;
-    std::vector<float> kroki_j;
+    std::unique_ptr<float[]> kroki_j;           // only [wypelnione_od, wypelnione_do] is filled
+    float* srodek = nullptr;                    // the entry of j = 0 in kroki_j
     int wypelnione_od = 1, wypelnione_do = 0;  // j range of kroki_j surely filled
     void wypelnij(int od, int do_);             // fills kroki_j for j in [od, do_]
     std::vector<int> stos_j;                    // j of the saves made within one piece

@@ -1,0 +1,551 @@
+#!/usr/bin/python3
+"""The real program in a real terminal and a real X server.
+
+  terminal   whatever ends the program (Escape, the close button, Ctrl+D,
+             Ctrl+C, SIGINT, SIGTERM, SIGHUP, SIGQUIT), at a question, at
+             the console key after a drawing (no-echo, non-canonical mode),
+             while waiting for the window key and during a drawing: it ends
+             as it should and the terminal's mode afterwards is exactly the
+             mode it had at start.
+  zamykanie  the close button at random moments of a drawing and of the
+             waits for keys: every trial ends with status 0, no core dump,
+             and the terminal's mode restored.
+
+Runs its own Xvfb and openbox on a free display; uses wmctrl and xdotool.
+Standard library only. Exit status 0: all passed, 1: a failure, 77: the X
+tools are missing.
+"""
+
+import argparse
+import fcntl
+import os
+import random
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import termios
+import threading
+import time
+
+SKIP = 77
+TITLE = "dzialaj"
+MENU = b"WYBIERZ : "
+PROMPT_ANGLE = b"PODAJ PRZYROST KATA : "
+PROMPT_ITER = b"PODAJ ILOSC ITERACJI : "
+
+# Every wait is bounded; slow builds (sanitizers) may stretch the bounds.
+SCALE = float(os.environ.get("ROBUST_TIMEOUT_SCALE", "1"))
+
+
+def bound(seconds):
+    return seconds * SCALE
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_until(what, predicate, seconds, step=0.02):
+    deadline = time.monotonic() + bound(seconds)
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(step)
+
+
+# ---------------------------------------------------------------- X server
+
+
+class XServer:
+    """Xvfb and openbox on a random free display in 200..900."""
+
+    def __init__(self, with_wm=True):
+        self.with_wm = with_wm
+        self.procs = []
+        self.display = None
+
+    def env(self):
+        e = dict(os.environ)
+        e["DISPLAY"] = self.display
+        e.pop("SDL_VIDEODRIVER", None)
+        return e
+
+    def __enter__(self):
+        rng = random.Random()
+        for _ in range(30):
+            n = rng.randint(200, 900)
+            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
+                continue
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
+            sock = "/tmp/.X11-unix/X%d" % n
+            deadline = time.monotonic() + bound(15)
+            while time.monotonic() < deadline and xvfb.poll() is None and not os.path.exists(sock):
+                time.sleep(0.05)
+            if xvfb.poll() is None and os.path.exists(sock):
+                self.procs.append(xvfb)
+                self.display = ":%d" % n
+                break
+            stop(xvfb)
+        else:
+            raise Failure("no free X display could be started")
+        if self.with_wm:
+            wm = subprocess.Popen(["openbox"], env=self.env(), stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.procs.append(wm)
+            try:
+                wait_until("openbox", lambda: self.run(["wmctrl", "-m"]).returncode == 0, 15, 0.1)
+            except BaseException:
+                self.__exit__()
+                raise
+        return self
+
+    def __exit__(self, *exc):
+        for p in reversed(self.procs):
+            stop(p)
+
+    def run(self, argv):
+        return subprocess.run(argv, env=self.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=bound(10))
+
+    def window(self):
+        r = self.run(["xdotool", "search", "--name", "^%s$" % TITLE])
+        ids = r.stdout.split()
+        return ids[0].decode() if r.returncode == 0 and ids else None
+
+    def close_window(self):
+        return self.run(["wmctrl", "-c", TITLE]).returncode == 0
+
+    def key_in_window(self, key):
+        wid = self.window()
+        if not wid:
+            return False
+        self.run(["xdotool", "windowactivate", "--sync", wid])
+        return self.run(["xdotool", "key", key]).returncode == 0
+
+
+def stop(p):
+    """Stops a process we started, by its own pid."""
+    if p.poll() is None:
+        p.terminate()
+        try:
+            p.wait(timeout=bound(5))
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait(timeout=bound(5))
+
+
+# ---------------------------------------------------------------- the program in a pty
+
+
+def start_mode(fd):
+    """The mode the terminal has at start: cooked, as a shell leaves it, with
+    a few settings off their defaults, so that only the very mode saved at
+    start is the right one to come back to (not some "sane" mode)."""
+    m = termios.tcgetattr(fd)
+    m[0] &= ~termios.IXON                 # no flow control
+    m[0] |= getattr(termios, "IUTF8", 0o40000)
+    m[3] |= termios.ICANON | termios.ECHO | termios.ISIG | termios.ECHOE | termios.ECHOK
+    m[3] &= ~termios.ECHOCTL
+    m[6] = list(m[6])
+    m[6][termios.VERASE] = b"\x08"
+    m[6][termios.VKILL] = b"\x15"
+    m[6][termios.VINTR] = b"\x03"
+    m[6][termios.VEOF] = b"\x04"
+    m[6][termios.VQUIT] = b"\x1c"
+    return m
+
+
+FLAG_NAMES = {
+    0: ["IGNBRK", "BRKINT", "IGNPAR", "PARMRK", "INPCK", "ISTRIP", "INLCR", "IGNCR", "ICRNL", "IXON",
+        "IXANY", "IXOFF", "IMAXBEL", "IUTF8"],
+    1: ["OPOST", "ONLCR", "OCRNL", "ONOCR", "ONLRET"],
+    3: ["ISIG", "ICANON", "ECHO", "ECHOE", "ECHOK", "ECHONL", "NOFLSH", "TOSTOP", "ECHOCTL", "ECHOPRT",
+        "ECHOKE", "IEXTEN"],
+}
+
+
+def describe_difference(a, b):
+    out = []
+    for i, names in FLAG_NAMES.items():
+        for n in names:
+            bit = getattr(termios, n, 0o40000 if n == "IUTF8" else 0)
+            if (a[i] & bit) != (b[i] & bit):
+                out.append("%s%s" % ("" if b[i] & bit else "-", n))
+    for i, label in ((2, "cflag"), (4, "ispeed"), (5, "ospeed")):
+        if a[i] != b[i]:
+            out.append("%s %r -> %r" % (label, a[i], b[i]))
+    if list(a[6]) != list(b[6]):
+        out.append("cc differ")
+    return " ".join(out) or "(none)"
+
+
+class Program:
+    """The program on a fresh pty: session leader, the pty its controlling
+    terminal; its output drained all the time."""
+
+    def __init__(self, program, env, cwd, core=False):
+        self.master, self.slave = os.openpty()
+        termios.tcsetattr(self.slave, termios.TCSANOW, start_mode(self.slave))
+        self.mode_at_start = termios.tcgetattr(self.slave)
+        self.out = bytearray()
+        self.lock = threading.Lock()
+        self.status = None
+        pid = os.fork()
+        if pid == 0:  # the child
+            try:
+                os.close(self.master)
+                os.setsid()
+                fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
+                for fd in (0, 1, 2):
+                    os.dup2(self.slave, fd)
+                if self.slave > 2:
+                    os.close(self.slave)
+                soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
+                resource.setrlimit(resource.RLIMIT_CORE, (hard if core else 0, hard))
+                os.chdir(cwd)
+                os.execve(program, [program], env)
+            finally:
+                os._exit(127)
+        self.pid = pid
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            with self.lock:
+                self.out += data
+
+    def output(self):
+        with self.lock:
+            return bytes(self.out)
+
+    def type(self, data):
+        os.write(self.master, data)
+
+    def mode(self):
+        return termios.tcgetattr(self.slave)
+
+    def alive(self):
+        if self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status = status
+        return self.status is None
+
+    def wait_text(self, text, count=1, seconds=30):
+        def seen():
+            if self.output().count(text) >= count:
+                return True
+            if not self.alive():
+                raise Failure("the program ended before writing %r x%d" % (text, count))
+            return False
+        wait_until("%r x%d in the output" % (text, count), seen, seconds)
+
+    def wait_noncanonical(self, seconds=60):
+        def ready():
+            if not self.alive():
+                raise Failure("the program ended before waiting for the console key")
+            return not (self.mode()[3] & termios.ICANON)
+        wait_until("the console key (non-canonical mode)", ready, seconds)
+
+    def wait_exit(self, seconds=30):
+        try:
+            wait_until("the program to end", lambda: not self.alive(), seconds)
+        except Failure:
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+            self.status = -1
+            raise
+        return self.status
+
+    def close(self):
+        if self.status is None and self.alive():
+            os.kill(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        # With no slave left open the reader gets EIO and ends.
+        os.close(self.slave)
+        self.reader.join(timeout=bound(5))
+        os.close(self.master)
+
+
+def show_tail(p, n=3000):
+    """The end of what the program wrote (a sanitizer's report shows there)."""
+    tail = p.output()[-n:].decode("utf-8", "replace")
+    print("    | " + tail.replace("\r", "").replace("\x1b", "^[").replace("\n", "\n    | "))
+
+
+def describe_status(st):
+    if st is None or st < 0:
+        return "not ended"
+    if os.WIFEXITED(st):
+        return "status %d" % os.WEXITSTATUS(st)
+    if os.WIFSIGNALED(st):
+        return "killed by %s%s" % (signal.Signals(os.WTERMSIG(st)).name,
+                                   " (core dumped)" if os.WCOREDUMP(st) else "")
+    return "raw status %d" % st
+
+
+# ---------------------------------------------------------------- terminal
+
+
+# How a session reaches the moment of the case. Every step is bounded.
+def at_menu(p, x):
+    p.wait_text(MENU)
+
+
+def at_angle(p, x):
+    p.wait_text(MENU)
+    p.type(b"2\nF\n1\nF\nF+F\n")
+    p.wait_text(PROMPT_ANGLE)
+
+
+def at_iterations(p, x):
+    p.wait_text(MENU)
+    p.type(b"1\n3\n")
+    p.wait_text(PROMPT_ITER)
+
+
+def at_console_key(p, x):
+    p.wait_text(MENU)
+    p.type(b"1\n3\n4\n10\nn\n")
+    p.wait_noncanonical()
+    wait_until("the window", x.window, 30)
+
+
+def at_window_key(p, x):
+    at_console_key(p, x)
+    p.type(b"k")
+    wait_until("canonical mode again", lambda: p.mode()[3] & termios.ICANON, 30)
+    time.sleep(0.2)
+
+
+def during_drawing(p, x):
+    p.wait_text(MENU)
+    p.type(b"1\n5\n8\n1\nt\n")  # slow mode: minutes of drawing
+    wait_until("the window", x.window, 30)
+    time.sleep(0.5)
+    if not (p.mode()[3] & termios.ICANON):
+        raise Failure("the drawing ended too soon")
+
+
+# What ends it.
+def typed(data):
+    def act(p, x):
+        p.type(data)
+    act.__name__ = "typed %r" % data
+    return act
+
+
+def sent(sig):
+    def act(p, x):
+        os.kill(p.pid, sig)
+    return act
+
+
+def close_button(p, x):
+    wait_until("the close button to be taken", x.close_window, 30, 0.05)
+
+
+def arrow_then_close(p, x):
+    p.type(b"\x1b[A")  # not Escape: then the window key is awaited
+    wait_until("canonical mode again", lambda: p.mode()[3] & termios.ICANON, 30)
+    if not p.alive():
+        raise Failure("an arrow key ended the program")
+    close_button(p, x)
+
+
+def window_key_then_eof(p, x):
+    if not x.key_in_window("x"):
+        raise Failure("no key could be pressed in the window")
+    p.wait_text(MENU, 2)
+    p.type(b"\x04")
+
+
+def ctrl_c_then_escape(p, x):
+    p.type(b"\x03")
+    p.wait_noncanonical(30)  # the drawing stopped, the program waits for the key
+    if not p.alive():
+        raise Failure("Ctrl+C during a drawing ended the program")
+    p.type(b"\x1b")
+
+
+def ends_with_status(code):
+    return lambda st: os.WIFEXITED(st) and os.WEXITSTATUS(st) == code
+
+
+def ends_by(sig):
+    return lambda st: os.WIFSIGNALED(st) and os.WTERMSIG(st) == sig
+
+
+S = signal
+TERMINAL_CASES = [
+    # name, the moment, what ends it, how it must end
+    ("menu, Ctrl+D", at_menu, typed(b"\x04"), ends_with_status(0)),
+    ("menu, Ctrl+C", at_menu, typed(b"\x03"), ends_by(S.SIGINT)),
+    ("menu, SIGINT", at_menu, sent(S.SIGINT), ends_by(S.SIGINT)),
+    ("menu, SIGTERM", at_menu, sent(S.SIGTERM), ends_by(S.SIGTERM)),
+    ("menu, SIGHUP", at_menu, sent(S.SIGHUP), ends_by(S.SIGHUP)),
+    ("menu, SIGQUIT", at_menu, sent(S.SIGQUIT), ends_by(S.SIGQUIT)),
+    ("kat, Ctrl+D", at_angle, typed(b"\x04"), ends_with_status(0)),
+    ("kat, Ctrl+C", at_angle, typed(b"\x03"), ends_by(S.SIGINT)),
+    ("kat, SIGTERM", at_angle, sent(S.SIGTERM), ends_by(S.SIGTERM)),
+    ("iteracje, pol linii i Ctrl+C", at_iterations, typed(b"12\x03"), ends_by(S.SIGINT)),
+    ("klawisz konsoli, Escape", at_console_key, typed(b"\x1b"), ends_with_status(0)),
+    ("klawisz konsoli, zamkniecie okna", at_console_key, close_button, ends_with_status(0)),
+    ("klawisz konsoli, strzalka i zamkniecie okna", at_console_key, arrow_then_close, ends_with_status(0)),
+    ("klawisz konsoli, Ctrl+C", at_console_key, typed(b"\x03"), ends_by(S.SIGINT)),
+    ("klawisz konsoli, SIGINT", at_console_key, sent(S.SIGINT), ends_by(S.SIGINT)),
+    ("klawisz konsoli, SIGTERM", at_console_key, sent(S.SIGTERM), ends_by(S.SIGTERM)),
+    ("klawisz konsoli, SIGHUP", at_console_key, sent(S.SIGHUP), ends_by(S.SIGHUP)),
+    ("klawisz konsoli, SIGQUIT", at_console_key, sent(S.SIGQUIT), ends_by(S.SIGQUIT)),
+    ("klawisz okna, zamkniecie okna", at_window_key, close_button, ends_with_status(0)),
+    ("klawisz okna, SIGTERM", at_window_key, sent(S.SIGTERM), ends_by(S.SIGTERM)),
+    ("klawisz okna, klawisz i Ctrl+D w menu", at_window_key, window_key_then_eof, ends_with_status(0)),
+    ("rysowanie, Ctrl+C i Escape", during_drawing, ctrl_c_then_escape, ends_with_status(0)),
+    ("rysowanie, zamkniecie okna", during_drawing, close_button, ends_with_status(0)),
+    ("rysowanie, SIGTERM", during_drawing, sent(S.SIGTERM), ends_by(S.SIGTERM)),
+    ("rysowanie, SIGHUP", during_drawing, sent(S.SIGHUP), ends_by(S.SIGHUP)),
+]
+
+
+def terminal(args):
+    failed = []
+    with XServer() as x, tempfile.TemporaryDirectory() as cwd:
+        for name, moment, action, expected in TERMINAL_CASES:
+            p = Program(args.program, x.env(), cwd)
+            try:
+                moment(p, x)
+                action(p, x)
+                st = p.wait_exit(30)
+                problems = []
+                if not expected(st):
+                    problems.append("ended: " + describe_status(st))
+                after = p.mode()
+                if after != p.mode_at_start:
+                    problems.append("terminal mode not restored: " + describe_difference(p.mode_at_start, after))
+            except Failure as e:
+                problems = [str(e)]
+            finally:
+                p.close()
+            print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
+            if problems:
+                show_tail(p)
+            if problems:
+                failed.append(name)
+    print("terminal: %d of %d cases passed" % (len(TERMINAL_CASES) - len(failed), len(TERMINAL_CASES)))
+    return 1 if failed else 0
+
+
+# ---------------------------------------------------------------- the close button at random moments
+
+
+def closing(args):
+    rng = random.Random(args.seed)
+    print("zamykanie: seed %d" % args.seed)
+    # The moments: a fast drawing of about a second, a slow drawing of a few
+    # seconds (one symbol a millisecond, however fast the turtle), the
+    # console key, the window key; the delay is random within each.
+    moments = [
+        ("szybkie rysowanie", b"1\n5\n11\n1\nn\n", 1.5),
+        ("powolne rysowanie", b"1\n3\n5\n5\nt\n", 3.0),
+        ("klawisz konsoli", b"1\n3\n4\n10\nn\n", 0.5),
+        ("klawisz okna", b"1\n3\n4\n10\nn\n", 0.5),
+    ]
+    survived = 0
+    failures = []
+    with XServer() as x:
+        for trial in range(args.trials):
+            what, answers, spread = moments[trial % len(moments)] if trial < len(moments) else rng.choice(moments)
+            delay = rng.uniform(0.0, spread)
+            with tempfile.TemporaryDirectory() as cwd:
+                p = Program(args.program, x.env(), cwd, core=True)
+                problems = []
+                where = "before the window"
+                try:
+                    p.wait_text(MENU)
+                    p.type(answers)
+                    wait_until("the window", x.window, 30, 0.05)
+                    if what == "klawisz konsoli":
+                        p.wait_noncanonical()
+                    elif what == "klawisz okna":
+                        p.wait_noncanonical()
+                        p.type(b"k")
+                        wait_until("the window key", lambda: p.mode()[3] & termios.ICANON, 30)
+                    time.sleep(delay)
+                    if what == "klawisz okna":
+                        where = "at the window key"
+                    elif p.mode()[3] & termios.ICANON:
+                        where = "during the drawing"
+                    else:
+                        where = "at the console key"
+                    wait_until("the close button to be taken", lambda: x.close_window() or not p.alive(), 30, 0.05)
+                    st = p.wait_exit(30)
+                    if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+                        problems.append("ended: " + describe_status(st))
+                    if os.WIFSIGNALED(st) and os.WCOREDUMP(st) or any(f.startswith("core") for f in os.listdir(cwd)):
+                        problems.append("core dumped")
+                    after = p.mode()
+                    if after != p.mode_at_start:
+                        problems.append("terminal mode not restored: " +
+                                        describe_difference(p.mode_at_start, after))
+                except Failure as e:
+                    problems.append(str(e))
+                finally:
+                    p.close()
+            label = "trial %2d: %s, closed after %.3f s, %s" % (trial + 1, what, delay, where)
+            print("%-78s %s" % (label, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
+            if problems:
+                show_tail(p)
+                failures.append(label)
+            else:
+                survived += 1
+    print("zamykanie: %d of %d trials survived" % (survived, args.trials))
+    return 1 if failures else 0
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--program", required=True, help="the fraktale binary")
+    ap.add_argument("--trials", type=int, default=20, help="close-button trials (default 20)")
+    ap.add_argument("--seed", type=int, default=None, help="seed of the random moments")
+    ap.add_argument("what", nargs="*", help="terminal, zamykanie (default: both)")
+    args = ap.parse_args()
+    args.what = args.what or ["terminal", "zamykanie"]
+    for w in args.what:
+        if w not in ("terminal", "zamykanie"):
+            ap.error("unknown suite %r (terminal, zamykanie)" % w)
+    if args.seed is None:
+        args.seed = int.from_bytes(os.urandom(4), "little")
+    missing = [t for t in ("Xvfb", "openbox", "wmctrl", "xdotool") if not shutil.which(t)]
+    if missing:
+        print("robust.py: missing %s; skipped" % ", ".join(missing))
+        return SKIP
+    args.program = os.path.abspath(args.program)
+    rc = 0
+    try:
+        if "terminal" in args.what:
+            rc |= terminal(args)
+        if "zamykanie" in args.what:
+            rc |= closing(args)
+    except Failure as e:
+        print("robust.py: " + str(e))
+        return 1
+    return rc
+
+
+if __name__ == "__main__":
+    sys.exit(main())
