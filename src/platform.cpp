@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <time.h>
@@ -11,11 +12,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 
 namespace {
 
 termios zapisany{};
 volatile sig_atomic_t zapisano = 0;
+termios surowy{};                      // the mode of a console key read
+volatile sig_atomic_t surowo = 0;      // ... which is in force now
+// Taken around every change of the terminal's mode in the program's thread
+// and held by the closing thread until the process is gone, so that a
+// close cannot restore the mode just before a key read changes it again.
+std::mutex tryb_mx;
 std::atomic<bool> rysowanie{false};
 std::atomic<bool> przerwanie{false};
 std::streambuf* bufor_wejscia = nullptr;  // std::cin's own buffer at start
@@ -25,6 +33,26 @@ static_assert(std::atomic<bool>::is_always_lock_free, "flags are used from signa
 void obsluz_sygnal(int sig) {
     if (sig == SIGINT && rysowanie.load()) {
         przerwanie.store(true);
+        return;
+    }
+    if (sig == SIGTSTP) {
+        // Ctrl+Z: the shell gets the terminal as it was; after fg the key
+        // read goes on in its own mode.
+        const int e = errno;
+        przywroc_terminal();
+        signal(SIGTSTP, SIG_DFL);
+        sigset_t ten;
+        sigemptyset(&ten);
+        sigaddset(&ten, SIGTSTP);
+        pthread_sigmask(SIG_UNBLOCK, &ten, nullptr);
+        raise(SIGTSTP);  // stops here until SIGCONT
+        struct sigaction sa {};
+        sa.sa_handler = obsluz_sygnal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        sigaction(SIGTSTP, &sa, nullptr);
+        if (surowo) tcsetattr(STDIN_FILENO, TCSANOW, &surowy);
+        errno = e;
         return;
     }
     przywroc_terminal();
@@ -45,7 +73,12 @@ int klawisz_z_terminala() {
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    {
+        std::lock_guard<std::mutex> l(tryb_mx);
+        surowy = raw;
+        surowo = 1;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
     unsigned char buf[32];
     ssize_t n;
     do {
@@ -70,7 +103,11 @@ int klawisz_z_terminala() {
             }
         }
     }
-    tcsetattr(STDIN_FILENO, TCSANOW, &przed);
+    {
+        std::lock_guard<std::mutex> l(tryb_mx);
+        surowo = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &przed);
+    }
     return wynik;
 }
 
@@ -83,7 +120,7 @@ void przygotuj_platforme() {
     sa.sa_handler = obsluz_sygnal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaction(sig, &sa, nullptr);
 }
 
 void przywroc_terminal() {
@@ -124,6 +161,7 @@ void ustaw_rysowanie(bool trwa) {
 bool przerwano() { return przerwanie.load(std::memory_order_relaxed); }
 
 void zakoncz_teraz(int status) {
+    tryb_mx.lock();  // never released: the process ends holding it
     przywroc_terminal();
     std::fflush(stdout);
     _exit(status);
