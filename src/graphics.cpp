@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -139,9 +140,34 @@ bool czytaj_powierzchnie(SDL_Surface* s, std::vector<std::uint8_t>& px, int& w, 
     return true;
 }
 
+// With no display at all SDL quietly picks a driver that shows nothing
+// ("offscreen"); a window there could never get a key. Such a driver counts
+// only when asked for by name in SDL_VIDEODRIVER (as tests do).
+bool bez_ekranu(std::string& blad) {
+    const char* sterownik = SDL_GetCurrentVideoDriver();
+    if (!sterownik) {
+        blad = blad_sdl("SDL_GetCurrentVideoDriver");
+        return true;
+    }
+    const std::string s = sterownik;
+    if (s != "offscreen" && s != "dummy") return false;
+    const char* wybrany = std::getenv("SDL_VIDEODRIVER");
+    if (wybrany && *wybrany) return false;
+    blad = "brak ekranu (SDL ma tylko sterownik " + s + ", ktory niczego nie pokazuje)";
+    return true;
+}
+
 class OknoSdl : public OknoZaplecze {
 public:
-    ~OknoSdl() override { zamknij(); }
+    ~OknoSdl() override {
+        // Should the process end from the window's own thread (an X error
+        // ends it through exit), it must not wait for itself.
+        if (watek_.joinable() && watek_.get_id() == std::this_thread::get_id()) {
+            watek_.detach();
+            return;
+        }
+        zamknij();
+    }
 
     bool rozmiar_ekranu(std::uint32_t& w, std::uint32_t& h, std::string& blad) override {
         {
@@ -164,6 +190,10 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             blad = blad_sdl("SDL_Init");
+            SDL_Quit();
+            return false;
+        }
+        if (bez_ekranu(blad)) {
             SDL_Quit();
             return false;
         }
@@ -253,11 +283,12 @@ public:
     void zamknij() override {
         if (!watek_.joinable()) return;
         {
-            // Woken under the lock: the thread sees stop_ only after the
-            // event is in, so nothing reaches SDL once it starts to quit.
+            // No wake-up event here: under X11 it is a message sent to the
+            // window, which the thread may be destroying by the time the
+            // server reads it, and Xlib ends the process on that error. The
+            // thread looks at stop_ within its wait timeout anyway.
             std::lock_guard<std::mutex> l(mx_);
             stop_ = true;
-            obudz();
         }
         watek_.join();
         std::lock_guard<std::mutex> l(mx_);
@@ -312,6 +343,11 @@ private:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             const std::string powod = blad_sdl("SDL_Init");
+            SDL_Quit();
+            nieudany_start(powod);
+            return;
+        }
+        if (std::string powod; bez_ekranu(powod)) {
             SDL_Quit();
             nieudany_start(powod);
             return;
