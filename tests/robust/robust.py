@@ -12,8 +12,8 @@
              and the terminal's mode restored.
 
 Runs its own Xvfb and openbox on a free display; uses wmctrl and xdotool.
-Standard library only. Exit status 0: all passed, 1: a failure, 77: the X
-tools are missing.
+Standard library only. Exit status 0: all passed, 1: a failure (a missing
+X tool is one too).
 """
 
 import argparse
@@ -30,7 +30,6 @@ import termios
 import threading
 import time
 
-SKIP = 77
 TITLE = "dzialaj"
 MENU = b"WYBIERZ : "
 PROMPT_ANGLE = b"PODAJ PRZYROST KATA : "
@@ -532,8 +531,9 @@ def main():
         args.seed = int.from_bytes(os.urandom(4), "little")
     missing = [t for t in ("Xvfb", "openbox", "wmctrl", "xdotool") if not shutil.which(t)]
     if missing:
-        print("robust.py: missing %s; skipped" % ", ".join(missing))
-        return SKIP
+        # A missing tool is a failure: the suite must not pass by not running.
+        print("robust.py: missing %s (Debian: xvfb, openbox, wmctrl, xdotool)" % ", ".join(missing))
+        return 1
     args.program = os.path.abspath(args.program)
     rc = 0
     try:
