@@ -170,70 +170,63 @@ public:
     }
 
     bool rozmiar_ekranu(std::uint32_t& w, std::uint32_t& h, std::string& blad) override {
-        {
-            // While the window is up, SDL belongs to its thread: answer with
-            // what that thread saw when it started.
-            std::lock_guard<std::mutex> l(mx_);
-            if (watek_.joinable()) {
-                if (ekran_w_ <= 0 || ekran_h_ <= 0) {
-                    blad = ekran_blad_;
-                    return false;
-                }
-                w = static_cast<std::uint32_t>(ekran_w_);
-                h = static_cast<std::uint32_t>(ekran_h_);
-                return true;
+        // The window's thread starts SDL here and waits, ready, for the
+        // window (one start of SDL instead of two before the first line);
+        // while it runs, SDL is its own, and the size is what it saw.
+        if (!watek_.joinable()) {
+            {
+                std::lock_guard<std::mutex> l(mx_);
+                przygotuj_start();
+                w_ = h_ = 0;  // no window asked for yet
+            }
+            watek_ = std::thread(&OknoSdl::petla, this);
+            std::unique_lock<std::mutex> l(mx_);
+            cv_.wait(l, [this] { return stan_ != Stan::startuje; });
+            if (stan_ == Stan::blad) {
+                blad = blad_startu_;
+                l.unlock();
+                watek_.join();
+                return false;
             }
         }
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // The window surface in plain memory (X shared memory under X11): a GL
-        // framebuffer would cost a tenth of a second at every opening.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            blad = blad_sdl("SDL_Init");
-            SDL_Quit();
+        std::unique_lock<std::mutex> l(mx_);
+        if (ekran_w_ <= 0 || ekran_h_ <= 0) {
+            blad = ekran_blad_;
+            const bool czeka = stan_ == Stan::gotowy;
+            l.unlock();
+            if (czeka) zamknij();  // no window will come of it
             return false;
         }
-        if (bez_ekranu(blad)) {
-            SDL_Quit();
-            return false;
-        }
-        SDL_Rect r;
-        const bool ok = SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0;
-        if (ok) {
-            w = static_cast<std::uint32_t>(r.w);
-            h = static_cast<std::uint32_t>(r.h);
-        } else {
-            blad = blad_sdl("SDL_GetDisplayBounds");
-        }
-        SDL_Quit();
-        return ok;
+        w = static_cast<std::uint32_t>(ekran_w_);
+        h = static_cast<std::uint32_t>(ekran_h_);
+        return true;
     }
 
     bool otworz(int w, int h, const char* tytul, int left, int top, std::string& blad) override {
-        if (watek_.joinable()) zamknij();
+        bool gotowy = false;
+        if (watek_.joinable()) {
+            std::lock_guard<std::mutex> l(mx_);
+            gotowy = stan_ == Stan::gotowy;
+        }
+        if (watek_.joinable() && !gotowy) zamknij();
         if (w <= 0 || h <= 0) {
             blad = "zly rozmiar okna: " + std::to_string(w) + " x " + std::to_string(h);
             return false;
         }
         {
             std::lock_guard<std::mutex> l(mx_);
+            if (!gotowy) przygotuj_start();
             stan_ = Stan::startuje;
-            blad_startu_.clear();
-            stop_ = false;
             w_ = w;
             h_ = h;
+            tytul_ = tytul ? tytul : "";
+            left_ = left;
+            top_ = top;
             wspolny_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-            nowe_od_ = 1 << 30;
-            nowe_do_ = -1;
-            calosc_ = false;
-            klawisze_.clear();
-            prosba_odczytu_ = false;
-            odczyt_gotowy_ = false;
-            ekran_w_ = ekran_h_ = 0;
-            ekran_blad_.clear();
         }
         chce_.store(false, std::memory_order_relaxed);
-        watek_ = std::thread(&OknoSdl::petla, this, std::string(tytul ? tytul : ""), left, top);
+        if (gotowy) cv_.notify_all();
+        else watek_ = std::thread(&OknoSdl::petla, this);
         std::unique_lock<std::mutex> l(mx_);
         cv_.wait(l, [this] { return stan_ != Stan::startuje; });
         if (stan_ == Stan::dziala) return true;
@@ -241,6 +234,21 @@ public:
         l.unlock();
         watek_.join();
         return false;
+    }
+
+    // Everything a new thread starts from (under the lock).
+    void przygotuj_start() {
+        stan_ = Stan::startuje;
+        blad_startu_.clear();
+        stop_ = false;
+        nowe_od_ = 1 << 30;
+        nowe_do_ = -1;
+        calosc_ = false;
+        klawisze_.clear();
+        prosba_odczytu_ = false;
+        odczyt_gotowy_ = false;
+        ekran_w_ = ekran_h_ = 0;
+        ekran_blad_.clear();
     }
 
     bool chce_klatke() override { return chce_.load(std::memory_order_relaxed); }
@@ -290,6 +298,7 @@ public:
             std::lock_guard<std::mutex> l(mx_);
             stop_ = true;
         }
+        cv_.notify_all();  // a thread still waiting for its window
         watek_.join();
         std::lock_guard<std::mutex> l(mx_);
         stan_ = Stan::nic;
@@ -315,7 +324,7 @@ public:
     }
 
 private:
-    enum class Stan { nic, startuje, dziala, blad };
+    enum class Stan { nic, startuje, gotowy, dziala, blad };
 
     // Ends the window thread's wait for events at once. SDL_PushEvent is safe
     // from any thread; should the queue be full, the thread still looks
@@ -336,7 +345,7 @@ private:
 
     // ---- everything below runs on the window's thread ----
 
-    void petla(std::string tytul, int left, int top) {
+    void petla() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface in plain memory (X shared memory under X11): a GL
         // framebuffer would cost a tenth of a second at every opening.
@@ -352,18 +361,33 @@ private:
             nieudany_start(powod);
             return;
         }
-        int w, h;
+        int w, h, left, top;
+        std::string tytul;
         {
-            std::lock_guard<std::mutex> l(mx_);
-            w = w_;
-            h = h_;
+            std::unique_lock<std::mutex> l(mx_);
             SDL_Rect r;
-            if (SDL_GetDisplayBounds(0, &r) == 0) {
+            if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) {
                 ekran_w_ = r.w;
                 ekran_h_ = r.h;
             } else {
                 ekran_blad_ = blad_sdl("SDL_GetDisplayBounds");
             }
+            if (w_ <= 0) {
+                // Started for the screen's size: wait for the window.
+                stan_ = Stan::gotowy;
+                cv_.notify_all();
+                cv_.wait(l, [this] { return stop_ || stan_ == Stan::startuje; });
+                if (stop_) {
+                    l.unlock();
+                    SDL_Quit();
+                    return;
+                }
+            }
+            w = w_;
+            h = h_;
+            tytul = tytul_;
+            left = left_;
+            top = top_;
         }
         SDL_Window* okno = SDL_CreateWindow(tytul.c_str(), left, top, w, h, SDL_WINDOW_SHOWN);
         if (!okno) {
@@ -519,6 +543,8 @@ private:
     std::string blad_startu_;
     bool stop_ = false;
     int w_ = 0, h_ = 0;
+    std::string tytul_;
+    int left_ = 0, top_ = 0;
     std::vector<std::uint8_t> wspolny_;  // rows handed over by pokaz
     int nowe_od_ = 1 << 30, nowe_do_ = -1;  // rows of wspolny_ not yet painted
     bool calosc_ = false;            // repaint everything, asked by pokaz
