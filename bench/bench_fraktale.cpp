@@ -1,0 +1,562 @@
+// bench_fraktale: the drawing path of the program against the literal way of
+// doing the same thing, case by case over the catalogue.
+//
+//   real:     Slowo::przygotuj + rysuj_slowo into a 1920x1080 Obraz
+//   baseline: the word rewritten literally (one std::string per pass, copied
+//             back), then a plain turtle (cos/sin after every turn, std::stack
+//             for saves, line() for every F) into a 1920x1080 Obraz
+//
+// Every path runs in a child process of its own, forked while this process is
+// still small, so that its peak resident size (ru_maxrss from wait4) is its
+// own. The children leave their images in a scratch directory and the parent
+// compares them byte for byte.
+//
+// Usage: bench_fraktale [options] [ROW:COUNT ...]
+//   ROW:COUNT        a case (row 1..12 of the catalogue, COUNT passes);
+//                    ROW alone takes the row's comfortable count
+//   --no-baseline    run the real path only
+//   --budget-gib=G   memory the baseline may use (default 16)
+//   --factor=K       baseline memory estimate, bytes per symbol (default 3)
+//   --len=N          segment length in pixels (default 1)
+//   --repeat=R       run each path up to R times while a run takes under a
+//                    second, and keep the fastest (default 3)
+//   --detail         also print the time split of each path
+//   --sizes          print word sizes of every row and exit
+//   --tmp=DIR        scratch directory for the images (default $TMPDIR or /tmp)
+// Without cases: every row at its comfortable count, then rows 1, 5, 8 and 10
+// at the largest count (up to 10) whose baseline fits the budget, and row 5
+// at 10 passes.
+
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stack>
+#include <string>
+#include <vector>
+
+#include "lsystem.h"
+#include "main.h"
+#include "obraz.h"
+#include "turtle.h"
+
+namespace {
+
+constexpr int SZER = 1920, WYS = 1080;
+// A word this long or shorter is drawn by the baseline in a few seconds.
+constexpr std::uint64_t WYGODNE_SLOWO = 50000000ULL;
+// The largest count tried for the big cases.
+constexpr int NAJWIEKSZE_N = 10;
+
+using Zegar = std::chrono::steady_clock;
+
+double sekundy(Zegar::time_point a, Zegar::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+struct Ustawienia {
+    bool wzorzec = true;
+    double budzet_gib = 16.0;
+    double mnoznik = 3.0;
+    int dl = 1;
+    bool szczegoly = false;
+    int powtorzenia = 3;
+    bool rozmiary = false;
+    std::string tmp;
+};
+
+struct Przypadek {
+    int wiersz;
+    int n;
+};
+
+Reguly reguly_wiersza(const Wiersz& w) {
+    return zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
+}
+
+// Symbols and F of a row's word after n passes, by the length recurrence
+// over single symbols; saturates at UINT64_MAX.
+struct Rozmiar {
+    std::uint64_t symbole = 0, f = 0;
+};
+
+std::uint64_t dodaj_nas(std::uint64_t x, std::uint64_t y) {
+    std::uint64_t z;
+    return __builtin_add_overflow(x, y, &z) ? UINT64_MAX : z;
+}
+
+Rozmiar rozmiar(const Wiersz& w, int n) {
+    const Reguly r = reguly_wiersza(w);
+    std::vector<std::uint64_t> dl(256, 1), f(256, 0), ndl(256), nf(256);
+    f['F'] = 1;
+    for (int k = 0; k < n; ++k) {
+        for (int c = 0; c < 256; ++c) {
+            if (!r.jest[static_cast<std::size_t>(c)]) {
+                ndl[c] = dl[c];
+                nf[c] = f[c];
+                continue;
+            }
+            std::uint64_t l = 0, ff = 0;
+            for (char ch : r.wzor[static_cast<std::size_t>(c)]) {
+                const unsigned char d = static_cast<unsigned char>(ch);
+                l = dodaj_nas(l, dl[d]);
+                ff = dodaj_nas(ff, f[d]);
+            }
+            ndl[c] = l;
+            nf[c] = ff;
+        }
+        dl.swap(ndl);
+        f.swap(nf);
+    }
+    Rozmiar z;
+    for (char ch : std::string(w.zbior)) {
+        const unsigned char d = static_cast<unsigned char>(ch);
+        z.symbole = dodaj_nas(z.symbole, dl[d]);
+        z.f = dodaj_nas(z.f, f[d]);
+    }
+    return z;
+}
+
+// ---- the two paths, each run in a child ----
+
+// What a child sends back through its pipe.
+struct Wynik {
+    int gotowe = 0;           // 1 when the path ran to the end
+    std::uint64_t symbole = 0, f = 0;
+    double sek = 0;           // the whole path
+    double sek_slowo = 0;     // preparing / building the word
+    double sek_rysowanie = 0; // the turtle
+    char blad[160] = {};
+};
+
+bool zapisz_obraz(const Obraz& img, const std::string& plik) {
+    FILE* f = std::fopen(plik.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(img.piksele.data(), 1, img.piksele.size(), f) == img.piksele.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+Wynik sciezka_prawdziwa(const Wiersz& w, int n, int dl, const std::string& plik) {
+    Wynik wy;
+    const Reguly r = reguly_wiersza(w);
+    Obraz img(SZER, WYS);
+    const auto t0 = Zegar::now();
+    Slowo s;
+    const Slowo::Stan st = s.przygotuj(w.zbior, r, n);
+    const auto t1 = Zegar::now();
+    if (st != Slowo::Stan::gotowe) {
+        std::snprintf(wy.blad, sizeof wy.blad, "refused (%s)",
+                      st == Slowo::Stan::za_dlugie ? "too long" : "too deep");
+        return wy;
+    }
+    Zolw z;
+    z.start(SZER, WYS, dl, w.przyrost_kat);
+    rysuj_slowo(s, z, img, false);
+    const auto t2 = Zegar::now();
+    wy.symbole = s.dlugosc().w;
+    wy.f = s.ile_F().w;
+    wy.sek = sekundy(t0, t2);
+    wy.sek_slowo = sekundy(t0, t1);
+    wy.sek_rysowanie = sekundy(t1, t2);
+    if (!zapisz_obraz(img, plik)) std::snprintf(wy.blad, sizeof wy.blad, "cannot write %s", plik.c_str());
+    else wy.gotowe = 1;
+    return wy;
+}
+
+int obetnij_plain(float v) {
+    if (std::isnan(v)) return -2147483647 - 1;
+    if (v >= 2147483648.0f) return 2147483647;
+    if (v < -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// The turtle as plain as it gets.
+void zolw_plain(const std::string& slowo_, int dl, float przyrost, Obraz& img) {
+    float x = static_cast<float>(SZER / 2), y = static_cast<float>(WYS / 2), k = 0.0f;
+    float sb = 0.0f, sa = 0.0f;
+    auto krok = [&] {
+        const double rad = static_cast<double>(k) * 3.141592653589793 / 180.0;
+        sb = static_cast<float>(std::cos(rad) * dl);
+        sa = static_cast<float>(std::sin(rad) * dl);
+    };
+    krok();
+    std::stack<int> sx, sy;
+    std::stack<float> sk;
+    for (char c : slowo_) {
+        switch (c) {
+            case 'F': {
+                const float nx = x + sb, ny = y + sa;
+                line(obetnij_plain(x), obetnij_plain(y), obetnij_plain(nx), obetnij_plain(ny), img);
+                x = nx;
+                y = ny;
+                break;
+            }
+            case 'f':
+                x = x + sb;
+                y = y + sa;
+                break;
+            case '+':
+                k = k + przyrost;
+                krok();
+                break;
+            case '-':
+                k = k - przyrost;
+                krok();
+                break;
+            case '[':
+                sx.push(obetnij_plain(x));
+                sy.push(obetnij_plain(y));
+                sk.push(k);
+                break;
+            case ']':
+                if (sx.empty()) break;
+                x = static_cast<float>(sx.top());
+                y = static_cast<float>(sy.top());
+                k = sk.top();
+                sx.pop();
+                sy.pop();
+                sk.pop();
+                krok();
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+Wynik sciezka_wzorcowa(const Wiersz& w, int n, int dl, const std::string& plik) {
+    Wynik wy;
+    const Reguly r = reguly_wiersza(w);
+    Obraz img(SZER, WYS);
+    const auto t0 = Zegar::now();
+    std::string s = w.zbior, nast;
+    for (int i = 0; i < n; ++i) {
+        przebieg(s, r, nast);
+        s = nast;
+    }
+    const auto t1 = Zegar::now();
+    zolw_plain(s, dl, w.przyrost_kat, img);
+    const auto t2 = Zegar::now();
+    wy.symbole = s.size();
+    wy.f = static_cast<std::uint64_t>(std::count(s.begin(), s.end(), 'F'));
+    wy.sek = sekundy(t0, t2);
+    wy.sek_slowo = sekundy(t0, t1);
+    wy.sek_rysowanie = sekundy(t1, t2);
+    if (!zapisz_obraz(img, plik)) std::snprintf(wy.blad, sizeof wy.blad, "cannot write %s", plik.c_str());
+    else wy.gotowe = 1;
+    return wy;
+}
+
+// ---- running a path in a child ----
+
+struct Pomiar {
+    Wynik w;
+    long maxrss_kib = 0;
+    double cpu = 0;          // user + system seconds of the child
+    std::string opis;        // why it did not finish, if it did not
+    bool ok() const { return w.gotowe == 1; }
+};
+
+template <class F>
+Pomiar w_dziecku(F&& praca) {
+    Pomiar p;
+    int rury[2];
+    if (pipe(rury) != 0) {
+        p.opis = std::string("pipe: ") + std::strerror(errno);
+        return p;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        p.opis = std::string("fork: ") + std::strerror(errno);
+        close(rury[0]);
+        close(rury[1]);
+        return p;
+    }
+    if (pid == 0) {
+        close(rury[0]);
+        const Wynik w = praca();
+        const char* q = reinterpret_cast<const char*>(&w);
+        std::size_t zostalo = sizeof w;
+        while (zostalo > 0) {
+            const ssize_t k = write(rury[1], q, zostalo);
+            if (k < 0 && errno == EINTR) continue;
+            if (k <= 0) _exit(3);
+            q += k;
+            zostalo -= static_cast<std::size_t>(k);
+        }
+        _exit(0);
+    }
+    close(rury[1]);
+    char* q = reinterpret_cast<char*>(&p.w);
+    std::size_t mam = 0;
+    while (mam < sizeof p.w) {
+        const ssize_t k = read(rury[0], q + mam, sizeof p.w - mam);
+        if (k < 0 && errno == EINTR) continue;
+        if (k <= 0) break;
+        mam += static_cast<std::size_t>(k);
+    }
+    close(rury[0]);
+    if (mam != sizeof p.w) p.w = Wynik{};
+    int status = 0;
+    struct rusage ru {};
+    while (wait4(pid, &status, 0, &ru) < 0 && errno == EINTR) {
+    }
+    p.maxrss_kib = ru.ru_maxrss;
+    p.cpu = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    if (WIFSIGNALED(status)) {
+        p.opis = "killed by signal " + std::to_string(WTERMSIG(status));
+        p.w.gotowe = 0;
+    } else if (!p.ok()) {
+        p.opis = p.w.blad[0] ? p.w.blad : "no result";
+    }
+    return p;
+}
+
+// A short path is run again (up to `razy` runs in all) and the fastest run
+// counts; the peak is the largest seen.
+constexpr double KROTKI_PRZEBIEG_S = 1.0;
+
+template <class F>
+Pomiar najlepszy(int razy, F&& praca) {
+    Pomiar best = w_dziecku(praca);
+    long rss = best.maxrss_kib;
+    for (int i = 1; i < razy && best.ok() && best.w.sek < KROTKI_PRZEBIEG_S; ++i) {
+        const Pomiar p = w_dziecku(praca);
+        if (!p.ok()) return p;
+        rss = std::max(rss, p.maxrss_kib);
+        if (p.w.sek < best.w.sek) best = p;
+    }
+    best.maxrss_kib = rss;
+    return best;
+}
+
+// Byte-for-byte comparison of two files, in small pieces.
+bool takie_same(const std::string& a, const std::string& b) {
+    FILE* fa = std::fopen(a.c_str(), "rb");
+    FILE* fb = std::fopen(b.c_str(), "rb");
+    bool same = fa && fb;
+    static char ba[1 << 16], bb[1 << 16];
+    while (same) {
+        const std::size_t na = std::fread(ba, 1, sizeof ba, fa);
+        const std::size_t nb = std::fread(bb, 1, sizeof bb, fb);
+        if (na != nb || std::memcmp(ba, bb, na) != 0) same = false;
+        if (na == 0) break;
+    }
+    if (fa) std::fclose(fa);
+    if (fb) std::fclose(fb);
+    return same;
+}
+
+// ---- output ----
+
+std::string z_przecinkami(std::uint64_t v) {
+    std::string s = std::to_string(v), z;
+    const int n = static_cast<int>(s.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) z += ',';
+        z += s[static_cast<std::size_t>(i)];
+    }
+    return z;
+}
+
+std::string fmt(const char* f, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+
+std::string mib(long kib) { return fmt("%.1f", static_cast<double>(kib) / 1024.0); }
+
+std::string na_sekunde(std::uint64_t sym, double s) {
+    if (s <= 0) return "-";
+    return fmt("%.3g", static_cast<double>(sym) / s);
+}
+
+int komfortowe_n(const Wiersz& w) {
+    int n = 1;
+    while (n < 40 && rozmiar(w, n + 1).symbole <= WYGODNE_SLOWO) ++n;
+    return n;
+}
+
+bool miesci_sie(const Ustawienia& u, std::uint64_t symbole) {
+    return static_cast<double>(symbole) * u.mnoznik <= u.budzet_gib * 1024.0 * 1024.0 * 1024.0;
+}
+
+void uzycie() {
+    std::fprintf(stderr,
+                 "usage: bench_fraktale [--no-baseline] [--budget-gib=G] [--factor=K] [--len=N]\n"
+                 "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [ROW[:COUNT] ...]\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Ustawienia u;
+    const char* tmpdir = std::getenv("TMPDIR");
+    u.tmp = tmpdir && *tmpdir ? tmpdir : "/tmp";
+    std::vector<Przypadek> przypadki;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto wartosc = [&](const char* pre) -> const char* {
+            const std::size_t n = std::strlen(pre);
+            return a.compare(0, n, pre) == 0 ? a.c_str() + n : nullptr;
+        };
+        if (a == "--no-baseline") u.wzorzec = false;
+        else if (a == "--detail") u.szczegoly = true;
+        else if (a == "--sizes") u.rozmiary = true;
+        else if (const char* v = wartosc("--budget-gib=")) u.budzet_gib = std::atof(v);
+        else if (const char* v2 = wartosc("--factor=")) u.mnoznik = std::atof(v2);
+        else if (const char* v3 = wartosc("--len=")) u.dl = std::atoi(v3);
+        else if (const char* v4 = wartosc("--tmp=")) u.tmp = v4;
+        else if (const char* v5 = wartosc("--repeat=")) u.powtorzenia = std::max(1, std::atoi(v5));
+        else if (a == "-h" || a == "--help") { uzycie(); return 0; }
+        else {
+            int r = 0, n = -1;
+            char reszta = 0;
+            const int k = std::sscanf(a.c_str(), "%d:%d%c", &r, &n, &reszta);
+            if (!(k == 2 || (k == 1 && a.find(':') == std::string::npos)) || r < 1 || r > ILE_WIERSZY ||
+                (k == 2 && n < 0)) {
+                std::fprintf(stderr, "bad case '%s'\n", a.c_str());
+                uzycie();
+                return 2;
+            }
+            if (k == 1) n = komfortowe_n(KATALOG[r - 1]);
+            przypadki.push_back({r, n});
+        }
+    }
+
+    if (u.rozmiary) {
+        for (int r = 1; r <= ILE_WIERSZY; ++r) {
+            std::printf("row %2d:", r);
+            for (int n = 1; n <= 12; ++n) std::printf(" %d:%s", n, z_przecinkami(rozmiar(KATALOG[r - 1], n).symbole).c_str());
+            std::printf("\n");
+        }
+        return 0;
+    }
+
+    if (przypadki.empty()) {
+        for (int r = 1; r <= ILE_WIERSZY; ++r) przypadki.push_back({r, komfortowe_n(KATALOG[r - 1])});
+        for (int r : {1, 5, 8, 10}) {
+            int n = NAJWIEKSZE_N;
+            while (n > 1 && !miesci_sie(u, rozmiar(KATALOG[r - 1], n).symbole)) --n;
+            const bool jest = std::any_of(przypadki.begin(), przypadki.end(),
+                                          [&](const Przypadek& p) { return p.wiersz == r && p.n == n; });
+            if (!jest) przypadki.push_back({r, n});
+        }
+        const bool jest = std::any_of(przypadki.begin(), przypadki.end(),
+                                      [](const Przypadek& p) { return p.wiersz == 5 && p.n == 10; });
+        if (!jest) przypadki.push_back({5, 10});
+    }
+
+    std::string katalog = u.tmp + "/bench_fraktale.XXXXXX";
+    std::vector<char> bufor(katalog.begin(), katalog.end());
+    bufor.push_back('\0');
+    if (!mkdtemp(bufor.data())) {
+        std::fprintf(stderr, "cannot create a scratch directory under %s: %s\n", u.tmp.c_str(), std::strerror(errno));
+        return 1;
+    }
+    katalog = bufor.data();
+
+    // What an empty child weighs: the floor under every peak below.
+    const Pomiar pusty = w_dziecku([] {
+        Wynik w;
+        w.gotowe = 1;
+        return w;
+    });
+    std::printf("segment length %d, image %dx%d, baseline budget %.1f GiB (%.1f bytes/symbol), "
+                "empty child %s MiB, best of up to %d runs under %.0f s\n\n",
+                u.dl, SZER, WYS, u.budzet_gib, u.mnoznik, mib(pusty.maxrss_kib).c_str(), u.powtorzenia,
+                KROTKI_PRZEBIEG_S);
+    std::printf("| row | count | symbols | F | real s | real symbols/s | real MiB | base s | base symbols/s | "
+                "base MiB | ratio | image |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|\n");
+
+    std::vector<std::string> uwagi, szczegoly;
+    int zle = 0;
+    for (const Przypadek& p : przypadki) {
+        const Wiersz& w = KATALOG[p.wiersz - 1];
+        const Rozmiar rz = rozmiar(w, p.n);
+        const std::string plik_r = katalog + "/real.raw", plik_b = katalog + "/base.raw";
+        const int dl = u.dl;
+        const int n = p.n;
+        const Pomiar pr = najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(w, n, dl, plik_r); });
+        Pomiar pb;
+        bool wzorzec = u.wzorzec && miesci_sie(u, rz.symbole);
+        if (u.wzorzec && !wzorzec) {
+            uwagi.push_back("row " + std::to_string(p.wiersz) + " count " + std::to_string(p.n) +
+                            ": baseline skipped, it would need about " +
+                            fmt("%.1f", static_cast<double>(rz.symbole) * u.mnoznik / (1 << 30)) +
+                            " GiB (budget " + fmt("%.1f", u.budzet_gib) + " GiB)");
+        }
+        if (wzorzec) pb = najlepszy(u.powtorzenia, [&] { return sciezka_wzorcowa(w, n, dl, plik_b); });
+
+        std::string obraz = "-";
+        if (pr.ok() && wzorzec && pb.ok()) {
+            const bool liczby = pr.w.symbole == pb.w.symbole && pr.w.f == pb.w.f;
+            const bool same = takie_same(plik_r, plik_b);
+            obraz = same && liczby ? "OK" : (same ? "DIFF (counts)" : "DIFF");
+            if (obraz != "OK") ++zle;
+        }
+        if (pr.ok() && (pr.w.symbole != rz.symbole || pr.w.f != rz.f)) {
+            obraz += " (sizes differ from the recurrence)";
+            ++zle;
+        }
+        if (!pr.ok()) {
+            uwagi.push_back("row " + std::to_string(p.wiersz) + " count " + std::to_string(p.n) + ": real path " + pr.opis);
+            ++zle;
+        }
+        if (wzorzec && !pb.ok()) {
+            uwagi.push_back("row " + std::to_string(p.wiersz) + " count " + std::to_string(p.n) + ": baseline " + pb.opis);
+            ++zle;
+        }
+        std::remove(plik_r.c_str());
+        std::remove(plik_b.c_str());
+
+        std::string kol_r_s = "-", kol_r_v = "-", kol_r_m = "-", kol_b_s = "-", kol_b_v = "-", kol_b_m = "-",
+                    kol_ratio = "-";
+        if (pr.ok()) {
+            kol_r_s = fmt("%.4g", pr.w.sek);
+            kol_r_v = na_sekunde(rz.symbole, pr.w.sek);
+            kol_r_m = mib(pr.maxrss_kib);
+        }
+        if (wzorzec && pb.ok()) {
+            kol_b_s = fmt("%.4g", pb.w.sek);
+            kol_b_v = na_sekunde(rz.symbole, pb.w.sek);
+            kol_b_m = mib(pb.maxrss_kib);
+            if (pr.ok() && pr.w.sek > 0) kol_ratio = fmt("%.1f", pb.w.sek / pr.w.sek);
+        }
+        std::printf("| %d | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", p.wiersz, p.n,
+                    z_przecinkami(rz.symbole).c_str(), z_przecinkami(rz.f).c_str(), kol_r_s.c_str(),
+                    kol_r_v.c_str(), kol_r_m.c_str(), kol_b_s.c_str(), kol_b_v.c_str(), kol_b_m.c_str(),
+                    kol_ratio.c_str(), obraz.c_str());
+        std::fflush(stdout);
+        if (u.szczegoly) {
+            std::string t = "row " + std::to_string(p.wiersz) + " count " + std::to_string(p.n) + ": real prepare " +
+                            fmt("%.4f", pr.w.sek_slowo) + " s, draw " + fmt("%.3f", pr.w.sek_rysowanie) +
+                            " s, cpu " + fmt("%.3f", pr.cpu) + " s";
+            if (wzorzec && pb.ok())
+                t += "; baseline word " + fmt("%.3f", pb.w.sek_slowo) + " s, draw " +
+                     fmt("%.3f", pb.w.sek_rysowanie) + " s, cpu " + fmt("%.3f", pb.cpu) + " s";
+            szczegoly.push_back(t);
+        }
+    }
+    rmdir(katalog.c_str());
+
+    if (!uwagi.empty() || !szczegoly.empty()) std::printf("\n");
+    for (const std::string& t : uwagi) std::printf("- %s\n", t.c_str());
+    for (const std::string& t : szczegoly) std::printf("- %s\n", t.c_str());
+    return zle == 0 ? 0 : 1;
+}
