@@ -1,6 +1,8 @@
 // The whole dialogue driven through standard input, with the headless kit.
 #include <gtest/gtest.h>
 
+#include "sesja.h"
+
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -43,29 +45,8 @@ const std::string REG2 = "\n PODAJ REGULE 2 : ";
 const std::string WZOR2 = "\n PODAJ WZOR REGULY 2 : ";
 const std::string KAT = "\n PODAJ PRZYROST KATA : ";
 
-struct Wynik {
-    int status;
-    std::string wyjscie;
-};
-
-// Runs the program on `wejscie` with the headless kit.
-class Dialog : public ::testing::Test {
+class Dialog : public SesjaProgramu {
 protected:
-    OknoBezEkranu okno;
-    void SetUp() override { ustaw_zaplecze(&okno); }
-    void TearDown() override { ustaw_zaplecze(nullptr); }
-
-    Wynik uruchom(const std::string& wejscie) {
-        std::istringstream in(wejscie);
-        std::ostringstream out;
-        auto* stare_in = std::cin.rdbuf(in.rdbuf());
-        auto* stare_out = std::cout.rdbuf(out.rdbuf());
-        const int status = fraktale();
-        std::cin.rdbuf(stare_in);
-        std::cout.rdbuf(stare_out);
-        std::cin.clear();
-        return {status, out.str()};
-    }
 };
 
 std::string powtorz(const std::string& s, int n) {

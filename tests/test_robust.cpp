@@ -2,6 +2,8 @@
 // headless kit: every one has a clear outcome and ends the session cleanly.
 #include <gtest/gtest.h>
 
+#include "sesja.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -185,28 +187,8 @@ Skutek skutek(const Zla& z, Typ t) {
     return Skutek::nie_dotyczy;
 }
 
-struct Wynik {
-    int status;
-    std::string wyjscie;
-};
-
-class Odpornosc : public ::testing::Test {
+class Odpornosc : public SesjaProgramu {
 protected:
-    OknoBezEkranu okno;
-    void SetUp() override { ustaw_zaplecze(&okno); }
-    void TearDown() override { ustaw_zaplecze(nullptr); }
-
-    Wynik uruchom(const std::string& wejscie) {
-        std::istringstream in(wejscie);
-        std::ostringstream out;
-        auto* stare_in = std::cin.rdbuf(in.rdbuf());
-        auto* stare_out = std::cout.rdbuf(out.rdbuf());
-        const int status = fraktale();
-        std::cin.rdbuf(stare_in);
-        std::cout.rdbuf(stare_out);
-        std::cin.clear();
-        return {status, out.str()};
-    }
 
     // Runs `wejscie` afresh and checks what every case must give: status 0,
     // the expected transcript, and the window closed as often as opened.
