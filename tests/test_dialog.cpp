@@ -45,9 +45,7 @@ const std::string REG2 = "\n PODAJ REGULE 2 : ";
 const std::string WZOR2 = "\n PODAJ WZOR REGULY 2 : ";
 const std::string KAT = "\n PODAJ PRZYROST KATA : ";
 
-class Dialog : public SesjaProgramu {
-protected:
-};
+class Dialog : public SesjaProgramu {};
 
 std::string powtorz(const std::string& s, int n) {
     std::string r;
