@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFRAKTALE_TESTS=OFF -DFRAKTALE_BENCH=OFF >/dev/null
-cmake --build build --target fraktale -j"$(nproc)" >/dev/null
-exec ./build/fraktale
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DFRAKTALE_TESTS=OFF -DFRAKTALE_BENCH=OFF >/dev/null
+cmake --build build-run --target fraktale -j"$(nproc)" >/dev/null
+exec ./build-run/fraktale

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh test
 jobs=$(nproc); [ "$jobs" -gt 4 ] && jobs=4
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFRAKTALE_TESTS=ON -DFRAKTALE_BENCH=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 if [ -f ci/sanitizers.sh ]; then bash ci/sanitizers.sh; fi
