@@ -203,11 +203,16 @@ struct PioroZapisu {
     void oddaj() {}
 };
 
-// The step for heading j * przyrost from the table (see Zolw::zakres).
+// The step for heading j * przyrost from a filled part of the table.
+__attribute__((always_inline)) inline void krok_z(const float* srodek, int j, float& sb, float& sa) {
+    sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
+    sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+}
+
+// The same, filling the table there first if need be (see Zolw::zakres).
 __attribute__((always_inline)) inline void krok_j(Zolw& z, int j, float& sb, float& sa) {
     if (__builtin_expect(j < z.wypelnione_od || j > z.wypelnione_do, 0)) z.wypelnij(j, j);
-    sb = z.srodek[2 * static_cast<std::ptrdiff_t>(j)];
-    sa = z.srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+    krok_z(z.srodek, j, sb, sa);
 }
 
 // Whether a heading is a whole number of turns within the table; j if so.
@@ -339,8 +344,7 @@ void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
     for (std::size_t i = 0; i < n; ++i) {
         const std::int32_t v = r[i];
         j += v >> 3;
-        sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
-        sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+        krok_z(srodek, j, sb, sa);
         const int rodzaj = v & 7;
         if (__builtin_expect(rodzaj == RUCH_F, 1)) {
             const float nx = x + sb, ny = y + sa;
@@ -360,8 +364,7 @@ void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
             z.stos_j.push_back(static_cast<int>(j));
         } else if (rodzaj == RUCH_WROC) {
             j = z.stos_j.back();
-            sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
-            sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+            krok_z(srodek, j, sb, sa);
             x = static_cast<float>(z.stos_x.back());
             y = static_cast<float>(z.stos_y.back());
             z.stos_j.pop_back();
@@ -383,62 +386,20 @@ void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
 
 namespace {
 
-// The piece's trace for heading class `klasa` on the whole-number lattice
-// (angles that are multiples of 90 degrees).
-const Zolw::Obrys& obrys_kraty(Zolw& z, const Kawalek& kw, int klasa) {
-    std::vector<Zolw::Obrys>& wszystkie = z.obrysy[&kw];
-    if (wszystkie.empty()) wszystkie.resize(static_cast<std::size_t>(z.klasy));
-    Zolw::Obrys& o = wszystkie[static_cast<std::size_t>(klasa)];
-    if (o.gotowy) return o;
-    const long long m = static_cast<long long>(std::fmod(static_cast<double>(z.przyrost), 360.0)) / 90;
-    long long u = 0, w = 0, obrot = 0;
-    struct Zapis {
-        long long u, w, obrot;
-    };
-    std::vector<Zapis> stos;
-    for (const std::int32_t v : kw.ruchy) {
-        obrot += v >> 3;
-        switch (v & 7) {
-            case RUCH_F:
-            case RUCH_f: {
-                if ((v & 7) == RUCH_f && !z.f_chodzi) break;
-                const long long kier = (((m * (klasa + obrot)) % 4) + 4) % 4;
-                u += kier == 0 ? 1 : kier == 2 ? -1 : 0;
-                w += kier == 1 ? 1 : kier == 3 ? -1 : 0;
-                o.minx = std::min(o.minx, static_cast<double>(u));
-                o.maxx = std::max(o.maxx, static_cast<double>(u));
-                o.miny = std::min(o.miny, static_cast<double>(w));
-                o.maxy = std::max(o.maxy, static_cast<double>(w));
-                break;
-            }
-            case RUCH_ZAPISZ:
-                stos.push_back({u, w, obrot});
-                break;
-            case RUCH_WROC:
-                u = stos.back().u;
-                w = stos.back().w;
-                obrot = stos.back().obrot;
-                stos.pop_back();
-                break;
-            default:
-                break;
-        }
-    }
-    o.dx = static_cast<double>(u);
-    o.dy = static_cast<double>(w);
-    o.koniec = static_cast<int>(obrot);
-    o.gotowy = true;
-    return o;
-}
-
-// The piece's trace for heading class `klasa` in exact geometry, for any
-// whole-number angle: directions from the class's angle in double.
-const Zolw::Obrys& obrys_ogolny(Zolw& z, const Kawalek& kw, int klasa) {
+// The piece's trace in exact geometry for the heading class of j (the
+// heading modulo 360, as turns in [0, klasy)), cached per piece and class.
+// At multiples of 90 degrees the directions are whole unit steps, so the
+// trace is whole numbers; otherwise they come from the class's angle in
+// double.
+const Zolw::Obrys& obrys(Zolw& z, const Kawalek& kw, int j) {
+    const int klasa = ((j % z.klasy) + z.klasy) % z.klasy;
     std::vector<Zolw::Obrys>& wszystkie = z.obrysy[&kw];
     if (wszystkie.empty()) wszystkie.resize(static_cast<std::size_t>(z.klasy));
     Zolw::Obrys& o = wszystkie[static_cast<std::size_t>(klasa)];
     if (o.gotowy) return o;
     const double p = static_cast<double>(z.przyrost);
+    const long long stopnie = static_cast<long long>(std::fmod(p, 360.0));
+    const bool prosty = stopnie % 90 == 0;
     double u = 0, w = 0;
     long long obrot = 0;
     struct Zapis {
@@ -450,9 +411,15 @@ const Zolw::Obrys& obrys_ogolny(Zolw& z, const Kawalek& kw, int klasa) {
         obrot += v >> 3;
         const int rodzaj = v & 7;
         if (rodzaj == RUCH_F || (rodzaj == RUCH_f && z.f_chodzi)) {
-            const double st = std::fmod(static_cast<double>(klasa + obrot) * p, 360.0) * 3.141592653589793 / 180.0;
-            u += std::cos(st);
-            w += std::sin(st);
+            if (prosty) {
+                const long long kier = ((((stopnie / 90) * (klasa + obrot)) % 4) + 4) % 4;
+                u += kier == 0 ? 1 : kier == 2 ? -1 : 0;
+                w += kier == 1 ? 1 : kier == 3 ? -1 : 0;
+            } else {
+                const double st = std::fmod(static_cast<double>(klasa + obrot) * p, 360.0) * 3.141592653589793 / 180.0;
+                u += std::cos(st);
+                w += std::sin(st);
+            }
             o.minx = std::min(o.minx, u);
             o.maxx = std::max(o.maxx, u);
             o.miny = std::min(o.miny, w);
@@ -483,8 +450,7 @@ bool poza(double lo, double hi, double dol, double gora, const Obraz& img) {
 // tiny remainder across is absorbed; the piece is one jump.
 bool przeskocz_na_kracie(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
     if (!z.krata || z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
-    const int klasa = ((j % z.klasy) + z.klasy) % z.klasy;
-    const Zolw::Obrys& o = obrys_kraty(z, kw, klasa);
+    const Zolw::Obrys& o = obrys(z, kw, j);
     const double d = z.dlugosc, x = z.px, y = z.py;
     const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
     const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
@@ -506,8 +472,7 @@ bool przeskocz_na_kracie(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
 // the turtle to from here: its exact trace, widened by all the float and
 // truncation error it could gather. False when that cannot be vouched for.
 bool ramka(Zolw& z, const Kawalek& kw, int j, double& lox, double& hix, double& loy, double& hiy) {
-    const int klasa = ((j % z.klasy) + z.klasy) % z.klasy;
-    const Zolw::Obrys& o = z.krata ? obrys_kraty(z, kw, klasa) : obrys_ogolny(z, kw, klasa);
+    const Zolw::Obrys& o = obrys(z, kw, j);
     const double d = z.dlugosc, x = z.px, y = z.py;
     const double ruchy = static_cast<double>(kw.ruchy.size());
     const double M = std::max(std::fabs(x), std::fabs(y)) + std::fabs(d) * (ruchy + 1);
@@ -524,32 +489,25 @@ bool ramka(Zolw& z, const Kawalek& kw, int j, double& lox, double& hix, double& 
     return true;
 }
 
-// Marks beforehand the rows a balanced piece can touch, so that its lines
-// need not; false when its box cannot be vouched for.
-bool oznacz_wiersze(Zolw& z, const Kawalek& kw, int j, Obraz& img) {
-    double lox, hix, loy, hiy;
-    if (!ramka(z, kw, j, lox, hix, loy, hiy)) return false;
-    if (hiy < 0 || loy > img.wys - 1) return true;
+// Marks beforehand the image's rows within [loy, hiy], so that the lines
+// drawn there need not.
+void oznacz_wiersze(double loy, double hiy, Obraz& img) {
+    if (hiy < 0 || loy > img.wys - 1) return;
     img.brudne_od = std::min(img.brudne_od, static_cast<int>(std::max(0.0, std::floor(loy))));
     img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
-    return true;
 }
 
-// A balanced piece far off the image, for any whole-number angle: its exact
-// trace, widened by all the float and truncation error it could gather,
+// A balanced piece far off the image, for any whole-number angle: its box
 // misses the image, so nothing of it is drawn and only the moves outside
 // brackets are followed, exactly, to find where it leaves the turtle.
-bool przeskocz_daleko(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
-    if (z.krata) return false;
-    double lox, hix, loy, hiy;
-    if (!ramka(z, kw, j, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
+// `kw` is balanced and its box, from ramka, misses the image.
+void przeskocz_daleko(Zolw& z, const Kawalek& kw, int j) {
     float fx = z.px, fy = z.py, sb = z.b, sa = z.a;
     const float* const srodek = z.srodek;
     const bool f_chodzi = z.f_chodzi;
     for (const std::int32_t v : kw.kregoslup) {
         j += v >> 3;
-        sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
-        sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+        krok_z(srodek, j, sb, sa);
         const int rodzaj = v & 7;
         if (rodzaj == RUCH_F || (rodzaj == RUCH_f && f_chodzi)) {
             fx += sb;
@@ -564,7 +522,6 @@ bool przeskocz_daleko(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
     z.kat = static_cast<float>(j) * z.przyrost;
     z.b = sb;
     z.a = sa;
-    return true;
 }
 
 // A piece that starts off the image is first followed without drawing, the
@@ -580,8 +537,7 @@ bool na_sucho(Zolw& z, const Kawalek& kw, const Obraz& img, int j) {
     stos.clear();
     for (const std::int32_t v : kw.ruchy) {
         j += v >> 3;
-        sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
-        sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+        krok_z(srodek, j, sb, sa);
         const int rodzaj = v & 7;
         if (rodzaj == RUCH_F || (rodzaj == RUCH_f && f_chodzi)) {
             x += sb;
@@ -593,8 +549,7 @@ bool na_sucho(Zolw& z, const Kawalek& kw, const Obraz& img, int j) {
             x = stos.back().x;
             y = stos.back().y;
             j = stos.back().j;
-            sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
-            sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+            krok_z(srodek, j, sb, sa);
             stos.pop_back();
         } else {
             continue;
@@ -619,126 +574,40 @@ bool na_sucho(Zolw& z, const Kawalek& kw, const Obraz& img, int j) {
 
 void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     int j = 0;
-    if (kw.ruchy.empty() || !wielokrotnosc(z, z.kat, j)) {
+    // The moves need a heading that is a whole number of turns and a piece
+    // whose every heading stays in the table; otherwise (rare: a word going
+    // back past its saves, or a heading near the table's end) the symbols
+    // themselves, which leave the table exactly where it stops holding.
+    if (kw.ruchy.empty() || !wielokrotnosc(z, z.kat, j) || !kw.samodzielny ||
+        j + kw.obrot_min < -z.zakres || j + kw.obrot_max > z.zakres) {
         wykonaj_w_obrazie(z, kw.polecenia.data(), kw.polecenia.size(), img);
         return;
     }
-    if (kw.samodzielny && j + kw.obrot_min >= -z.zakres && j + kw.obrot_max <= z.zakres) {
-        if (j + kw.obrot_min < z.wypelnione_od || j + kw.obrot_max > z.wypelnione_do)
-            z.wypelnij(j + kw.obrot_min, j + kw.obrot_max);
-        if (kw.zrownowazony) {
-            if (przeskocz_na_kracie(z, kw, j, img)) return;
-            const int cx = obetnij(z.px), cy = obetnij(z.py);
-            if ((static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
-                 static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys)) &&
-                przeskocz_daleko(z, kw, j, img))
-                return;
-            if ((static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
-                 static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys)) &&
-                na_sucho(z, kw, img, j))
-                return;
-        }
-        z.stos_j.clear();
-        if (kw.zrownowazony && oznacz_wiersze(z, kw, j, img))
-            ruchy_bez_sprawdzania<PioroBezWierszy>(z, kw, img, j);
-        else
-            ruchy_bez_sprawdzania<Pioro>(z, kw, img, j);
+    if (j + kw.obrot_min < z.wypelnione_od || j + kw.obrot_max > z.wypelnione_do)
+        z.wypelnij(j + kw.obrot_min, j + kw.obrot_max);
+    z.stos_j.clear();
+    if (!kw.zrownowazony) {
+        ruchy_bez_sprawdzania<Pioro>(z, kw, img, j);
         return;
     }
-    float x = z.px, y = z.py, sb = z.b, sa = z.a;
-    Pioro pen(img, x, y);
-    // Everything the loop reads, in locals: the pixel stores could alias
-    // the turtle's fields otherwise.
-    const int J = z.zakres;
-    const float przyrost = z.przyrost;
-    const bool f_chodzi = z.f_chodzi;
-    // The filled part of the table, kept in locals and widened on a miss.
-    int od = z.wypelnione_od, do_ = z.wypelnione_do;
-    const float* const srodek = z.srodek;
-    auto krok_tu = [&](int jj) {
-        if (__builtin_expect(jj < od || jj > do_, 0)) {
-            z.wypelnij(jj, jj);
-            od = z.wypelnione_od;
-            do_ = z.wypelnione_do;
+    if (przeskocz_na_kracie(z, kw, j, img)) return;
+    double lox, hix, loy, hiy;
+    const bool ma_ramke = ramka(z, kw, j, lox, hix, loy, hiy);
+    const int cx = obetnij(z.px), cy = obetnij(z.py);
+    if (static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
+        static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys)) {
+        if (ma_ramke && !z.krata && poza(lox, hix, loy, hiy, img)) {
+            przeskocz_daleko(z, kw, j);
+            return;
         }
-        sb = srodek[2 * static_cast<std::ptrdiff_t>(jj)];
-        sa = srodek[2 * static_cast<std::ptrdiff_t>(jj) + 1];
-    };
-    const std::int32_t* const r = kw.ruchy.data();
-    const std::size_t n = kw.ruchy.size();
-    std::size_t i = 0;
-    bool przed_obrotami = true;  // where the general loop must take over
-    for (; i < n; ++i) {
-        const std::int32_t v = r[i];
-        // Always look the step up, turn or not: a branch on whether the
-        // move turns would be mispredicted all the time.
-        const int nj = j + (v >> 3);
-        if (__builtin_expect(nj < -J || nj > J, 0)) break;
-        j = nj;
-        krok_tu(j);
-        switch (v & 7) {
-            case RUCH_F: {
-                const float nx = x + sb, ny = y + sa;
-                pen.do_(nx, ny);
-                x = nx;
-                y = ny;
-                break;
-            }
-            case RUCH_f:
-                if (f_chodzi) {
-                    x += sb;
-                    y += sa;
-                    pen.stan(x, y);
-                }
-                break;
-            case RUCH_ZAPISZ:
-                z.stos_x.push_back(static_cast<int>(pen.cx));  // a copy: a reference would pin the pen in memory
-                z.stos_y.push_back(static_cast<int>(pen.cy));
-                z.stos_kat.push_back(static_cast<float>(j) * przyrost);
-                break;
-            case RUCH_WROC: {
-                if (z.stos_x.empty()) break;
-                int nj;
-                if (!wielokrotnosc(z, z.stos_kat.back(), nj)) {
-                    przed_obrotami = false;
-                    goto wyjscie;
-                }
-                j = nj;
-                krok_tu(j);
-                x = static_cast<float>(z.stos_x.back());
-                y = static_cast<float>(z.stos_y.back());
-                z.stos_x.pop_back();
-                z.stos_y.pop_back();
-                z.stos_kat.pop_back();
-                pen.stan(x, y);
-                break;
-            }
-            default:
-                break;
-        }
+        if (na_sucho(z, kw, img, j)) return;
     }
-wyjscie:
-    z.kat = static_cast<float>(j) * z.przyrost;
-    z.px = x;
-    z.py = y;
-    z.b = sb;
-    z.a = sa;
-    pen.oddaj();
-    if (i == n) return;
-    // The heading left the table: go on with the symbols themselves, from
-    // the first turn of move i (or from its action, whose turns are done).
-    std::size_t poz = 0, akcje = 0;
-    const std::string& p = kw.polecenia;
-    if (przed_obrotami) {
-        for (; poz < p.size() && akcje < i; ++poz)
-            if (p[poz] != '+' && p[poz] != '-') ++akcje;
+    if (ma_ramke) {
+        oznacz_wiersze(loy, hiy, img);
+        ruchy_bez_sprawdzania<PioroBezWierszy>(z, kw, img, j);
     } else {
-        for (;; ++poz)
-            if (p[poz] != '+' && p[poz] != '-' && akcje++ == i) break;
+        ruchy_bez_sprawdzania<Pioro>(z, kw, img, j);
     }
-    Pioro reszta(img, z.px, z.py);
-    petla<false>(z, p.data(), poz, p.size(), reszta);
-    reszta.oddaj();
 }
 
 void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img) {
