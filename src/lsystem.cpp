@@ -57,10 +57,10 @@ Liczba dodaj(Liczba x, Liczba y) {
     return z;
 }
 
-Liczba razy(std::uint64_t k, Liczba x) {
+Liczba iloczyn(Liczba x, Liczba y) {
+    if ((x.w == 0 && !x.nasycony) || (y.w == 0 && !y.nasycony)) return Liczba{};
     Liczba z;
-    if (k == 0) return z;
-    z.nasycony = x.nasycony || __builtin_mul_overflow(k, x.w, &z.w);
+    z.nasycony = x.nasycony || y.nasycony || __builtin_mul_overflow(x.w, y.w, &z.w);
     if (z.nasycony) z.w = UINT64_MAX;
     return z;
 }
@@ -93,7 +93,6 @@ Hasz hasz_symbolu(unsigned char c) { return Hasz{static_cast<std::uint64_t>(c) +
 
 // One rule symbol's replacement, reduced to what the size recurrences need.
 struct Opis {
-    unsigned char sym;
     std::uint64_t zwykle = 0;     // symbols that are not rewritten
     std::uint64_t zwykle_f = 0;   // ... of which F
     std::vector<int> kolejne;     // the rewritten symbols, as indexes into the symbol list, in order
@@ -105,14 +104,6 @@ constexpr int OKNO_POWTORZEN = 64;                   // levels watched for a rep
 
 bool polecenie(char c) {
     return c == 'F' || c == 'f' || c == '+' || c == '-' || c == '[' || c == ']';
-}
-
-Liczba iloczyn(Liczba x, Liczba y) {
-    if ((x.w == 0 && !x.nasycony) || (y.w == 0 && !y.nasycony)) return Liczba{};
-    Liczba z;
-    z.nasycony = x.nasycony || y.nasycony || __builtin_mul_overflow(x.w, y.w, &z.w);
-    if (z.nasycony) z.w = UINT64_MAX;
-    return z;
 }
 
 // The size recurrences are linear: with the symbols' lengths (or F counts)
@@ -159,6 +150,67 @@ void dalej_o(const std::vector<Opis>& opis, long long kroki, std::vector<Liczba>
     }
 }
 
+// The turtle's view of a piece: its commands as moves, and what the move
+// loops need to know of them beforehand (see Kawalek).
+void przygotuj_ruchy(Kawalek& kw) {
+    std::int32_t obroty = 0;
+    for (char ch : kw.tekst) {
+        if (!polecenie(ch)) continue;
+        kw.polecenia += ch;
+        switch (ch) {
+            case '+': ++obroty; continue;
+            case '-': --obroty; continue;
+            case 'F': kw.ruchy.push_back(obroty * 8 + RUCH_F); break;
+            case 'f': kw.ruchy.push_back(obroty * 8 + RUCH_f); break;
+            case '[': kw.ruchy.push_back(obroty * 8 + RUCH_ZAPISZ); break;
+            default: kw.ruchy.push_back(obroty * 8 + RUCH_WROC); break;
+        }
+        obroty = 0;
+    }
+    if (obroty != 0) kw.ruchy.push_back(obroty * 8 + RUCH_OBROT);
+
+    // One walk: the net turns after each move, the truncations on the way
+    // to each place, and the moves outside brackets.
+    struct Zapis {
+        std::int32_t netto, obciete;
+    };
+    std::vector<Zapis> zapisane;
+    std::int32_t netto = 0, obciete = 0, na_wierzchu = 0;
+    for (std::int32_t v : kw.ruchy) {
+        const std::int32_t d = v >> 3, rodzaj = v & 7;
+        netto += d;
+        if (zapisane.empty()) na_wierzchu += d;
+        kw.obrot_min = std::min(kw.obrot_min, netto);
+        kw.obrot_max = std::max(kw.obrot_max, netto);
+        if (rodzaj == RUCH_ZAPISZ) {
+            if (zapisane.empty()) {
+                kw.kregoslup.push_back(na_wierzchu * 8 + RUCH_ZAPISZ);
+                na_wierzchu = 0;
+            }
+            zapisane.push_back({netto, obciete});
+        } else if (rodzaj == RUCH_WROC) {
+            if (zapisane.empty()) {
+                kw.samodzielny = false;
+                break;
+            }
+            netto = zapisane.back().netto;
+            obciete = zapisane.back().obciete + 1;
+            zapisane.pop_back();
+            kw.obciecia = std::max(kw.obciecia, obciete);
+        } else if (zapisane.empty() && rodzaj != RUCH_OBROT) {
+            kw.kregoslup.push_back(na_wierzchu * 8 + rodzaj);
+            na_wierzchu = 0;
+        }
+    }
+    kw.zrownowazony = kw.samodzielny && zapisane.empty();
+    if (!kw.zrownowazony) {
+        kw.kregoslup.clear();
+        kw.obciecia = 0;
+    } else if (na_wierzchu != 0) {
+        kw.kregoslup.push_back(na_wierzchu * 8 + RUCH_OBROT);
+    }
+}
+
 }  // namespace
 
 Slowo::Slowo() = default;
@@ -187,7 +239,6 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
     std::vector<Opis> opis(syms.size());
     for (std::size_t i = 0; i < syms.size(); ++i) {
         Opis& o = opis[i];
-        o.sym = syms[i];
         Hasz run;
         for (char ch : r.wzor[syms[i]]) {
             const unsigned char c = static_cast<unsigned char>(ch);
@@ -222,7 +273,7 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
     for (std::size_t i = 0; i < m; ++i) hs[i] = hasz_symbolu(syms[i]);
     auto suma = [&](const std::vector<Liczba>& v, std::uint64_t zwykle) {
         Liczba t{zwykle, false};
-        for (std::size_t i = 0; i < m; ++i) t = dodaj(t, razy(ax_ile[i], v[i]));
+        for (std::size_t i = 0; i < m; ++i) t = dodaj(t, iloczyn(Liczba{ax_ile[i], false}, v[i]));
         return t;
     };
 
@@ -299,7 +350,6 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
     dl_ = suma(len, ax_zwykle);
     f_ = suma(fs, ax_f);
     rozwija_ = {};
-    gotowe_do_ = {};
     for (auto& k : kawalki_) k.clear();
     for (auto& w : wzor_) w.clear();
     for (unsigned char c : syms) {
@@ -315,16 +365,19 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
     // piece stays small.
     std::size_t budzet = BUDZET_KAWALKOW;
     for (unsigned char c : syms) kawalki_[c].resize(1);  // level 0 unused
+    // A symbol's pieces run from level 1 up without a gap; one of level k is
+    // made from pieces of level k - 1.
     for (int k = 1; k <= n_; ++k) {
+        const std::size_t mam = static_cast<std::size_t>(k);  // pieces up to k - 1 (and the unused 0)
         bool cokolwiek = false;
         for (unsigned char c : syms) {
-            if (gotowe_do_[c] != k - 1) continue;
+            if (kawalki_[c].size() != mam) continue;
             std::size_t rozmiar = 0;
             bool da_sie = true;
             for (char ch : wzor_[c]) {
                 const unsigned char t = static_cast<unsigned char>(ch);
                 if (!rozwija_[t] || k == 1) ++rozmiar;
-                else if (gotowe_do_[t] >= k - 1) rozmiar += kawalki_[t][static_cast<std::size_t>(k - 1)].tekst.size();
+                else if (kawalki_[t].size() >= mam) rozmiar += kawalki_[t][mam - 1].tekst.size();
                 else { da_sie = false; break; }
                 if (rozmiar > std::min(kawalek, NAJWIEKSZY_KAWALEK)) { da_sie = false; break; }
             }
@@ -334,75 +387,13 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
             for (char ch : wzor_[c]) {
                 const unsigned char t = static_cast<unsigned char>(ch);
                 if (!rozwija_[t] || k == 1) kw.tekst += ch;
-                else kw.tekst += kawalki_[t][static_cast<std::size_t>(k - 1)].tekst;
+                else kw.tekst += kawalki_[t][mam - 1].tekst;
             }
-            for (char ch : kw.tekst)
-                if (polecenie(ch)) kw.polecenia += ch;
-            std::int32_t obroty = 0;
-            for (char ch : kw.polecenia) {
-                switch (ch) {
-                    case '+': ++obroty; continue;
-                    case '-': --obroty; continue;
-                    case 'F': kw.ruchy.push_back(obroty * 8 + RUCH_F); break;
-                    case 'f': kw.ruchy.push_back(obroty * 8 + RUCH_f); break;
-                    case '[': kw.ruchy.push_back(obroty * 8 + RUCH_ZAPISZ); break;
-                    default: kw.ruchy.push_back(obroty * 8 + RUCH_WROC); break;
-                }
-                obroty = 0;
-            }
-            if (obroty != 0) kw.ruchy.push_back(obroty * 8 + RUCH_OBROT);
-            std::int32_t netto = 0;
-            std::vector<std::int32_t> zapisane;
-            for (std::int32_t v : kw.ruchy) {
-                netto += v >> 3;
-                kw.obrot_min = std::min(kw.obrot_min, netto);
-                kw.obrot_max = std::max(kw.obrot_max, netto);
-                if ((v & 7) == RUCH_ZAPISZ) zapisane.push_back(netto);
-                if ((v & 7) == RUCH_WROC) {
-                    if (zapisane.empty()) {
-                        kw.samodzielny = false;
-                        break;
-                    }
-                    netto = zapisane.back();
-                    zapisane.pop_back();
-                }
-            }
-            kw.zrownowazony = kw.samodzielny && zapisane.empty();
-            if (kw.zrownowazony) {
-                int glebokosc = 0;
-                std::int32_t obroty_na_wierzchu = 0, obciete = 0;
-                std::vector<std::int32_t> obciete_przy_zapisie;
-                for (std::int32_t v : kw.ruchy) {
-                    if (glebokosc == 0) obroty_na_wierzchu += v >> 3;
-                    const std::int32_t rodzaj = v & 7;
-                    if (rodzaj == RUCH_ZAPISZ) obciete_przy_zapisie.push_back(obciete);
-                    if (rodzaj == RUCH_WROC) {
-                        obciete = obciete_przy_zapisie.back() + 1;
-                        obciete_przy_zapisie.pop_back();
-                        kw.obciecia = std::max(kw.obciecia, obciete);
-                    }
-                    if (rodzaj == RUCH_ZAPISZ) {
-                        if (glebokosc++ == 0) {
-                            kw.kregoslup.push_back(obroty_na_wierzchu * 8 + RUCH_ZAPISZ);
-                            obroty_na_wierzchu = 0;
-                        }
-                    } else if (rodzaj == RUCH_WROC) {
-                        --glebokosc;
-                    } else if (glebokosc == 0 && rodzaj != RUCH_OBROT) {
-                        kw.kregoslup.push_back(obroty_na_wierzchu * 8 + rodzaj);
-                        obroty_na_wierzchu = 0;
-                    }
-                }
-                if (obroty_na_wierzchu != 0) kw.kregoslup.push_back(obroty_na_wierzchu * 8 + RUCH_OBROT);
-            }
+            przygotuj_ruchy(kw);
             budzet -= rozmiar;
             kawalki_[c].push_back(std::move(kw));
             cokolwiek = true;
         }
-        // Pieces of this level were built from the previous level only, so
-        // mark them ready after the whole level is done.
-        for (unsigned char c : syms)
-            if (kawalki_[c].size() == static_cast<std::size_t>(k) + 1) gotowe_do_[c] = k;
         if (!cokolwiek) break;
     }
     return Stan::gotowe;

@@ -126,8 +126,7 @@ private:
     std::string aksjomat_;
     std::array<std::string, 256> wzor_;
     std::array<bool, 256> rozwija_{};
-    std::array<int, 256> gotowe_do_{};          // highest prepared level per symbol
-    std::array<std::vector<Kawalek>, 256> kawalki_;  // [symbol][level], level >= 1
+    std::array<std::vector<Kawalek>, 256> kawalki_;  // [symbol][level]: levels 1.. prepared (0 unused)
     int n_ = 0;
     Liczba dl_, f_;
 };
@@ -160,7 +159,7 @@ bool Slowo::rozwin(Sink& sink) const {
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(*r.p++);
-        if (poziom <= gotowe_do_[c]) {
+        if (static_cast<std::size_t>(poziom) < kawalki_[c].size()) {
             if (!sink.kawalek(kawalki_[c][static_cast<std::size_t>(poziom)])) return false;
         } else {
             const std::string& w = wzor_[c];
