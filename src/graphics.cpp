@@ -177,17 +177,9 @@ public:
             {
                 std::lock_guard<std::mutex> l(mx_);
                 przygotuj_start();
-                w_ = h_ = 0;  // no window asked for yet
             }
             watek_ = std::thread(&OknoSdl::petla, this);
-            std::unique_lock<std::mutex> l(mx_);
-            cv_.wait(l, [this] { return stan_ != Stan::startuje; });
-            if (stan_ == Stan::blad) {
-                blad = blad_startu_;
-                l.unlock();
-                watek_.join();
-                return false;
-            }
+            if (!czekaj_na_start(blad)) return false;
         }
         std::unique_lock<std::mutex> l(mx_);
         if (ekran_w_ <= 0 || ekran_h_ <= 0) {
@@ -227,17 +219,25 @@ public:
         chce_.store(false, std::memory_order_relaxed);
         if (gotowy) cv_.notify_all();
         else watek_ = std::thread(&OknoSdl::petla, this);
+        return czekaj_na_start(blad);
+    }
+
+    // Waits until the thread has got as far as asked (ready, or the window
+    // shown); when it failed instead, joins it and gives the reason.
+    bool czekaj_na_start(std::string& blad) {
         std::unique_lock<std::mutex> l(mx_);
         cv_.wait(l, [this] { return stan_ != Stan::startuje; });
-        if (stan_ == Stan::dziala) return true;
+        if (stan_ != Stan::blad) return true;
         blad = blad_startu_;
         l.unlock();
         watek_.join();
         return false;
     }
 
-    // Everything a new thread starts from (under the lock).
+    // Everything a new thread starts from (under the lock); no window is
+    // asked for yet.
     void przygotuj_start() {
+        w_ = h_ = 0;
         stan_ = Stan::startuje;
         blad_startu_.clear();
         stop_ = false;

@@ -41,6 +41,8 @@ inline void krok_dla(float kat_, int dl, float& b_, float& a_) {
     a_ = static_cast<float>(std::sin(r) * dl);
 }
 
+struct Kawalek;  // a prepared piece of the word (lsystem.h)
+
 // The turtle of one drawing: the program-wide state in registers' reach,
 // the three stacks of saved states, and a cache of steps by exact heading.
 struct Zolw {
@@ -86,7 +88,7 @@ struct Zolw {
     int klasy = 0;        // heading classes; 0: no tracing (angle not whole)
     bool krata = false;   // the angle is a multiple of 90 and every step so far is
                           // exactly (+-dlugosc, ~0) or (~0, +-dlugosc)
-    std::unordered_map<const void*, std::vector<Obrys>> obrysy;
+    std::unordered_map<const Kawalek*, std::vector<Obrys>> obrysy;
     // Saves of a piece followed without drawing.
     struct Zapis {
         float x, y;
@@ -130,7 +132,6 @@ void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie)
 void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img);
 // The same for a prepared piece, through its moves while the heading is a
 // whole number of turns (then turns are exact integer steps).
-struct Kawalek;
 void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
 
 // Draws the whole word with the turtle into `img` (the window's image),
