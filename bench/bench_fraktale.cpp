@@ -146,6 +146,16 @@ bool zapisz_obraz(const Obraz& img, const std::string& plik) {
     return std::fclose(f) == 0 && ok;
 }
 
+// The times of a path (start, word ready, drawing done) and its picture.
+void zakoncz(Wynik& wy, Zegar::time_point t0, Zegar::time_point t1, Zegar::time_point t2, const Obraz& img,
+             const std::string& plik) {
+    wy.sek = sekundy(t0, t2);
+    wy.sek_slowo = sekundy(t0, t1);
+    wy.sek_rysowanie = sekundy(t1, t2);
+    if (!zapisz_obraz(img, plik)) std::snprintf(wy.blad, sizeof wy.blad, "cannot write %s", plik.c_str());
+    else wy.gotowe = 1;
+}
+
 Wynik sciezka_prawdziwa(const Wiersz& w, int n, int dl, const std::string& plik) {
     Wynik wy;
     const Reguly r = reguly_wiersza(w);
@@ -165,19 +175,8 @@ Wynik sciezka_prawdziwa(const Wiersz& w, int n, int dl, const std::string& plik)
     const auto t2 = Zegar::now();
     wy.symbole = s.dlugosc().w;
     wy.f = s.ile_F().w;
-    wy.sek = sekundy(t0, t2);
-    wy.sek_slowo = sekundy(t0, t1);
-    wy.sek_rysowanie = sekundy(t1, t2);
-    if (!zapisz_obraz(img, plik)) std::snprintf(wy.blad, sizeof wy.blad, "cannot write %s", plik.c_str());
-    else wy.gotowe = 1;
+    zakoncz(wy, t0, t1, t2, img, plik);
     return wy;
-}
-
-int obetnij_plain(float v) {
-    if (std::isnan(v)) return -2147483647 - 1;
-    if (v >= 2147483648.0f) return 2147483647;
-    if (v < -2147483648.0f) return -2147483647 - 1;
-    return static_cast<int>(v);
 }
 
 // The turtle as plain as it gets.
@@ -196,7 +195,7 @@ void zolw_plain(const std::string& slowo_, int dl, float przyrost, Obraz& img) {
         switch (c) {
             case 'F': {
                 const float nx = x + sb, ny = y + sa;
-                line(obetnij_plain(x), obetnij_plain(y), obetnij_plain(nx), obetnij_plain(ny), img);
+                line(obetnij(x), obetnij(y), obetnij(nx), obetnij(ny), img);
                 x = nx;
                 y = ny;
                 break;
@@ -214,8 +213,8 @@ void zolw_plain(const std::string& slowo_, int dl, float przyrost, Obraz& img) {
                 krok();
                 break;
             case '[':
-                sx.push(obetnij_plain(x));
-                sy.push(obetnij_plain(y));
+                sx.push(obetnij(x));
+                sy.push(obetnij(y));
                 sk.push(k);
                 break;
             case ']':
@@ -249,11 +248,7 @@ Wynik sciezka_wzorcowa(const Wiersz& w, int n, int dl, const std::string& plik) 
     const auto t2 = Zegar::now();
     wy.symbole = s.size();
     wy.f = static_cast<std::uint64_t>(std::count(s.begin(), s.end(), 'F'));
-    wy.sek = sekundy(t0, t2);
-    wy.sek_slowo = sekundy(t0, t1);
-    wy.sek_rysowanie = sekundy(t1, t2);
-    if (!zapisz_obraz(img, plik)) std::snprintf(wy.blad, sizeof wy.blad, "cannot write %s", plik.c_str());
-    else wy.gotowe = 1;
+    zakoncz(wy, t0, t1, t2, img, plik);
     return wy;
 }
 
