@@ -215,6 +215,15 @@ __attribute__((always_inline)) inline void krok_j(Zolw& z, int j, float& sb, flo
     krok_z(z.srodek, j, sb, sa);
 }
 
+// Leaves the turtle at (x, y) with heading j turns and its step (sb, sa).
+inline void odloz(Zolw& z, float x, float y, int j, float sb, float sa) {
+    z.px = x;
+    z.py = y;
+    z.kat = static_cast<float>(j) * z.przyrost;
+    z.b = sb;
+    z.a = sa;
+}
+
 // Whether a heading is a whole number of turns within the table; j if so.
 inline bool wielokrotnosc(const Zolw& z, float k, int& j) {
     if (z.zakres == 0) return false;
@@ -374,11 +383,7 @@ void ruchy_bez_sprawdzania(Zolw& z, const Kawalek& kw, Obraz& img, int j) {
             pen.stan(x, y);
         }
     }
-    z.kat = static_cast<float>(j) * przyrost;
-    z.px = x;
-    z.py = y;
-    z.b = sb;
-    z.a = sa;
+    odloz(z, x, y, j, sb, sa);
     pen.oddaj();
 }
 
@@ -461,10 +466,9 @@ bool przeskocz_na_kracie(Zolw& z, const Kawalek& kw, int j, const Obraz& img) {
     // Off the image by a whole pixel: the lines' ends are these whole numbers.
     if (!poza(lox, hix, loy, hiy, img)) return false;
     const int nj = j + o.koniec;
-    z.px = static_cast<float>(x + d * o.dx);
-    z.py = static_cast<float>(y + d * o.dy);
-    z.kat = static_cast<float>(nj) * z.przyrost;
-    krok_j(z, nj, z.b, z.a);
+    float sb, sa;
+    krok_j(z, nj, sb, sa);
+    odloz(z, static_cast<float>(x + d * o.dx), static_cast<float>(y + d * o.dy), nj, sb, sa);
     return true;
 }
 
@@ -497,10 +501,9 @@ void oznacz_wiersze(double loy, double hiy, Obraz& img) {
     img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
 }
 
-// A balanced piece far off the image, for any whole-number angle: its box
-// misses the image, so nothing of it is drawn and only the moves outside
-// brackets are followed, exactly, to find where it leaves the turtle.
-// `kw` is balanced and its box, from ramka, misses the image.
+// A balanced piece whose box (ramka) misses the image, at any whole-number
+// angle: nothing of it is drawn, and only its moves outside brackets are
+// followed, exactly, to find where it leaves the turtle.
 void przeskocz_daleko(Zolw& z, const Kawalek& kw, int j) {
     float fx = z.px, fy = z.py, sb = z.b, sa = z.a;
     const float* const srodek = z.srodek;
@@ -517,11 +520,7 @@ void przeskocz_daleko(Zolw& z, const Kawalek& kw, int j) {
             fy = static_cast<float>(obetnij(fy));
         }
     }
-    z.px = fx;
-    z.py = fy;
-    z.kat = static_cast<float>(j) * z.przyrost;
-    z.b = sb;
-    z.a = sa;
+    odloz(z, fx, fy, j, sb, sa);
 }
 
 // A piece that starts off the image is first followed without drawing, the
@@ -562,11 +561,7 @@ bool na_sucho(Zolw& z, const Kawalek& kw, const Obraz& img, int j) {
     // Truncation keeps order, so every line end lies in this box.
     if (!(obetnij(maxx) < 0 || obetnij(minx) >= img.szer || obetnij(maxy) < 0 || obetnij(miny) >= img.wys))
         return false;
-    z.px = x;
-    z.py = y;
-    z.kat = static_cast<float>(j) * z.przyrost;
-    z.b = sb;
-    z.a = sa;
+    odloz(z, x, y, j, sb, sa);
     return true;
 }
 
