@@ -30,6 +30,17 @@ std::streambuf* bufor_wejscia = nullptr;  // std::cin's own buffer at start
 
 static_assert(std::atomic<bool>::is_always_lock_free, "flags are used from signal handlers");
 
+void obsluz_sygnal(int sig);
+
+// Our handler for `sig` (also from within the handler: async-signal-safe).
+void zainstaluj(int sig) {
+    struct sigaction sa {};
+    sa.sa_handler = obsluz_sygnal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(sig, &sa, nullptr);
+}
+
 void obsluz_sygnal(int sig) {
     if (sig == SIGINT && rysowanie.load()) {
         przerwanie.store(true);
@@ -46,11 +57,7 @@ void obsluz_sygnal(int sig) {
         sigaddset(&ten, SIGTSTP);
         pthread_sigmask(SIG_UNBLOCK, &ten, nullptr);
         raise(SIGTSTP);  // stops here until SIGCONT
-        struct sigaction sa {};
-        sa.sa_handler = obsluz_sygnal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGTSTP, &sa, nullptr);
+        zainstaluj(SIGTSTP);
         if (surowo) tcsetattr(STDIN_FILENO, TCSANOW, &surowy);
         errno = e;
         return;
@@ -67,7 +74,7 @@ bool z_terminala() { return zapisano && std::cin.rdbuf() == bufor_wejscia; }
 constexpr int INNY_KLAWISZ = 256;  // any key that is not Escape but has no byte of its own
 
 int klawisz_z_terminala() {
-    termios raw = zapisany;
+    termios raw{};
     tcgetattr(STDIN_FILENO, &raw);
     const termios przed = raw;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -90,12 +97,8 @@ int klawisz_z_terminala() {
         if (buf[0] == 27) {
             // Escape alone, or the start of a key's sequence (an arrow sends
             // ESC [ A): a sequence comes in at once.
-            bool dalej = n > 1;
             pollfd p{STDIN_FILENO, POLLIN, 0};
-            while (!dalej && poll(&p, 1, 30) > 0) {
-                dalej = true;
-            }
-            if (dalej) {
+            if (n > 1 || poll(&p, 1, 30) > 0) {
                 // Drain the rest of the sequence.
                 while (poll(&p, 1, 5) > 0 && read(STDIN_FILENO, buf, sizeof buf) > 0) {
                 }
@@ -116,11 +119,7 @@ int klawisz_z_terminala() {
 void przygotuj_platforme() {
     bufor_wejscia = std::cin.rdbuf();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &zapisany) == 0) zapisano = 1;
-    struct sigaction sa {};
-    sa.sa_handler = obsluz_sygnal;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) sigaction(sig, &sa, nullptr);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) zainstaluj(sig);
 }
 
 void przywroc_terminal() {
