@@ -90,6 +90,13 @@ void napisz_za_glebokie() {
     napisz(t.c_str());
 }
 
+void napisz_za_duzo_zapisow() {
+    std::string t = ZA_DUZO_ZAPISOW_1;
+    t += std::to_string(NAJWIECEJ_ZAPISOW);
+    t += ZA_DUZO_ZAPISOW_2;
+    napisz(t.c_str());
+}
+
 void zapamietaj_komunikat(const std::string& tekst) { komunikat = tekst; }
 
 void pokaz_komunikat() {

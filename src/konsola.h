@@ -24,6 +24,7 @@ std::string zapytaj_slowo(const char* pytanie);  // one whitespace-delimited wor
 void napisz(const char* tekst);
 void napisz_za_dlugie(std::uint64_t symbole, bool nasycony);
 void napisz_za_glebokie();
+void napisz_za_duzo_zapisow();
 
 // A message kept for the next menu (the menu clears the console first).
 void zapamietaj_komunikat(const std::string& tekst);

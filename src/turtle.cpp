@@ -31,6 +31,7 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
     stos_x.clear();
     stos_y.clear();
     stos_kat.clear();
+    zasieg_zapisow = prog_zapisow = SIZE_MAX;
     // An all-ones key is a NaN heading, and NaN is exactly the step it gets.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     pamiec.assign(ROZMIAR_PAMIECI, Wpis{0xFFFFFFFFu, nan, nan});
@@ -64,6 +65,21 @@ void Zolw::start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata) 
             krata = q % 90 == 0 && std::abs(dl) < (1 << 22);
         }
     }
+}
+
+void Zolw::ustaw_zasieg(std::int64_t zasieg) {
+    zasieg_zapisow = static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(zasieg, INT64_MAX / 4)));
+    // Dropping waits until there is a fair amount to drop, so that it costs
+    // little per save.
+    const std::size_t zapas = zapas_zapisow != SIZE_MAX ? zapas_zapisow : std::max<std::size_t>(zasieg_zapisow, 4096);
+    prog_zapisow = zasieg_zapisow + zapas;
+}
+
+void Zolw::zapomnij_stare() {
+    const std::size_t zbedne = stos_x.size() - zasieg_zapisow;
+    stos_x.erase(stos_x.begin(), stos_x.begin() + static_cast<std::ptrdiff_t>(zbedne));
+    stos_y.erase(stos_y.begin(), stos_y.begin() + static_cast<std::ptrdiff_t>(zbedne));
+    stos_kat.erase(stos_kat.begin(), stos_kat.begin() + static_cast<std::ptrdiff_t>(zbedne));
 }
 
 void Zolw::wypelnij(int od, int do_) {
@@ -621,6 +637,8 @@ namespace {
 constexpr int PAUZA_POWOLI_MS = 1;
 // Symbols between two looks at the clock, the window and Ctrl+C.
 constexpr std::uint64_t CO_ILE = 1u << 16;
+// The longest run of plain symbols carried out at once.
+constexpr std::size_t ODCINEK_TEKSTU = 1u << 16;
 
 // A one-line progress indicator on standard error, for long drawings only.
 class Postep {
@@ -671,12 +689,19 @@ struct Rysowanie {
 
     bool tekst(const char* p, std::size_t n) {
         if (!wolno) {
-            wykonaj_w_obrazie(z, p, n, img);
-            return po(n);
+            // A long run in stretches, so that saves no later `]` can reach
+            // are dropped between them.
+            for (std::size_t i = 0; i < n; i += ODCINEK_TEKSTU) {
+                const std::size_t k = std::min(ODCINEK_TEKSTU, n - i);
+                wykonaj_w_obrazie(z, p + i, k, img);
+                if (!po(k)) return false;
+            }
+            return true;
         }
         for (std::size_t i = 0; i < n; ++i) {
             uspij_ms(PAUZA_POWOLI_MS);
             wykonaj_w_obrazie(z, p + i, 1, img);
+            z.zapomnij_niepotrzebne();
             kit_odswiez();
             ++zrobione;
             if (przerwano()) return false;
@@ -691,6 +716,7 @@ struct Rysowanie {
     }
 
     bool po(std::size_t n) {
+        z.zapomnij_niepotrzebne();
         zrobione += n;
         if (zrobione < nastepny_przeglad && !wolno) return true;
         nastepny_przeglad = zrobione + CO_ILE;
@@ -703,6 +729,7 @@ struct Rysowanie {
 }  // namespace
 
 void rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno) {
+    z.ustaw_zasieg(s.zapisy().zasieg);
     Postep postep(s.dlugosc().w);
     Rysowanie r{z, img, wolno, postep};
     ustaw_rysowanie(true);
