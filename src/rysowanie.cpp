@@ -33,6 +33,13 @@ void napisz_za_glebokie() {
     napisz(t.c_str());
 }
 
+void napisz_za_duzo_zapisow() {
+    std::string t = ZA_DUZO_ZAPISOW_1;
+    t += std::to_string(NAJWIECEJ_ZAPISOW);
+    t += ZA_DUZO_ZAPISOW_2;
+    napisz(t.c_str());
+}
+
 // The pause before every symbol in slow mode.
 constexpr int PAUZA_POWOLI_MS = 1;
 
@@ -106,6 +113,7 @@ void iteracje() {
             return;
         }
         if (st == Slowo::Stan::za_dlugie) napisz_za_dlugie(nowe.dlugosc().w, nowe.dlugosc().nasycony);
+        else if (st == Slowo::Stan::za_duzo_zapisow) napisz_za_duzo_zapisow();
         else napisz_za_glebokie();
     }
 }

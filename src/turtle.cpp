@@ -1,5 +1,7 @@
 #include "turtle.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
 
 #include "lsystem.h"
@@ -20,6 +22,7 @@ void Zolw::start(std::uint32_t szer, std::uint32_t wys, int dl, float przyrost_k
     stos_x.clear();
     stos_y.clear();
     stos_kat.clear();
+    zasieg_zapisow = prog_zapisow = SIZE_MAX;
     // An all-ones key is a NaN heading, and NaN is exactly the step it gets.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     pamiec.assign(ROZMIAR_PAMIECI, Wpis{0xFFFFFFFFu, nan, nan});
@@ -27,7 +30,25 @@ void Zolw::start(std::uint32_t szer, std::uint32_t wys, int dl, float przyrost_k
     skroty.reset();
 }
 
+void Zolw::ustaw_zasieg(std::int64_t zasieg) {
+    zasieg_zapisow = static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(zasieg, INT64_MAX / 4)));
+    // Dropping waits until there is a fair amount to drop, so that it costs
+    // little per save.
+    const std::size_t zapas = zapas_zapisow != SIZE_MAX ? zapas_zapisow : std::max<std::size_t>(zasieg_zapisow, 4096);
+    prog_zapisow = zasieg_zapisow + zapas;
+}
+
+void Zolw::zapomnij_stare() {
+    const std::size_t zbedne = stos_x.size() - zasieg_zapisow;
+    stos_x.erase(stos_x.begin(), stos_x.begin() + static_cast<std::ptrdiff_t>(zbedne));
+    stos_y.erase(stos_y.begin(), stos_y.begin() + static_cast<std::ptrdiff_t>(zbedne));
+    stos_kat.erase(stos_kat.begin(), stos_kat.begin() + static_cast<std::ptrdiff_t>(zbedne));
+}
+
 namespace {
+
+// The longest run of plain symbols carried out at once.
+constexpr std::size_t ODCINEK_TEKSTU = 1u << 16;
 
 // n symbols at s drawn by a `Pen` on `cel`: by the shortcuts' exact headings
 // while they hold, then the plain loop. (Each with a pen of its own, so that
@@ -52,12 +73,19 @@ struct Prowadzenie {
 
     bool tekst(const char* p, std::size_t n) {
         if (!wolno) {
-            wykonaj_w_obrazie(z, p, n, img);
-            return po(n);
+            // A long run in stretches, so that saves no later `]` can reach
+            // are dropped between them.
+            for (std::size_t i = 0; i < n; i += ODCINEK_TEKSTU) {
+                const std::size_t k = std::min(ODCINEK_TEKSTU, n - i);
+                wykonaj_w_obrazie(z, p + i, k, img);
+                if (!po(k)) return false;
+            }
+            return true;
         }
         for (std::size_t i = 0; i < n; ++i) {
             if (obserwator) obserwator->przed_symbolem();
             wykonaj_w_obrazie(z, p + i, 1, img);
+            z.zapomnij_niepotrzebne();
             ++zrobione;
             if (obserwator && !obserwator->po_symbolu()) return false;
         }
@@ -71,6 +99,7 @@ struct Prowadzenie {
     }
 
     bool po(std::size_t n) {
+        z.zapomnij_niepotrzebne();
         zrobione += n;
         if (zrobione < nastepny_przeglad && !wolno) return true;
         nastepny_przeglad = zrobione + CO_ILE;
@@ -87,6 +116,7 @@ void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie)
 }
 
 bool rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno, Obserwator* obserwator) {
+    z.ustaw_zasieg(s.zapisy().zasieg);
     Prowadzenie p{z, img, wolno, obserwator};
     return s.rozwin(p);
 }

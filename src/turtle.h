@@ -11,6 +11,7 @@
 #endif
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,6 +73,19 @@ struct Zolw {
     float przyrost = 0;  // turning angle
     std::vector<int> stos_x, stos_y;
     std::vector<float> stos_kat;
+    // The most saves the rest of the word can go back to (Slowo::zapisy);
+    // older ones are dropped once there are more than prog_zapisow of them
+    // (between pieces: a piece's own saves are never dropped while it runs).
+    // Nothing drops them unless ustaw_zasieg says how far the word reaches.
+    std::size_t zasieg_zapisow = SIZE_MAX, prog_zapisow = SIZE_MAX;
+    // Saves beyond the reach kept before dropping; SIZE_MAX: as many as the
+    // reach, at least 4096 (tests: 0, dropping at every chance).
+    std::size_t zapas_zapisow = SIZE_MAX;
+    void ustaw_zasieg(std::int64_t zasieg);
+    void zapomnij_niepotrzebne() {
+        if (__builtin_expect(stos_x.size() > prog_zapisow, 0)) zapomnij_stare();
+    }
+    void zapomnij_stare();
 
     // Steps already computed, keyed by the heading's exact bits: cos and sin
     // are pure functions of the heading, so a hit is exact.

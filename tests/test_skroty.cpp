@@ -5,6 +5,7 @@
 // it is meant to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +166,13 @@ std::string nazwa_maski(std::uint32_t m) {
     return "mask " + std::to_string(m);
 }
 
+// Whether the saves left are the reference's newest ones (the drawing may
+// have dropped old saves that nothing could go back to any more).
+template <class T>
+bool na_wierzchu(const std::vector<T>& zostalo, const std::vector<T>& wzor) {
+    return zostalo.size() <= wzor.size() && std::equal(zostalo.begin(), zostalo.end(), wzor.end() - static_cast<std::ptrdiff_t>(zostalo.size()));
+}
+
 // What differs between a drawing and the reference, or "" when nothing does.
 std::string porownaj(const Obraz& img, const Obraz& ref, const Zolw& z, const Wzorzec& w) {
     if (img.piksele != ref.piksele) {
@@ -185,7 +193,8 @@ std::string porownaj(const Obraz& img, const Obraz& ref, const Zolw& z, const Wz
         o << "heading " << z.kat << ", not " << w.kat;
     else if (bity(z.b) != bity(w.b) || bity(z.a) != bity(w.a))
         o << "step (" << z.b << ", " << z.a << "), not (" << w.b << ", " << w.a << ")";
-    else if (z.stos_x != w.stos_x || z.stos_y != w.stos_y || bity(z.stos_kat) != bity(w.stos_kat))
+    else if (!na_wierzchu(z.stos_x, w.stos_x) || !na_wierzchu(z.stos_y, w.stos_y) ||
+             !na_wierzchu(bity(z.stos_kat), bity(w.stos_kat)))
         o << "saves differ (" << z.stos_x.size() << " against " << w.stos_x.size() << ")";
     return o.str();
 }
