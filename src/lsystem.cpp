@@ -4,8 +4,6 @@
 #include <climits>
 #include <utility>
 
-#include "konsola.h"
-#include "teksty.h"
 
 std::string zbior;
 std::string regula;
@@ -148,67 +146,6 @@ void dalej_o(const std::vector<Opis>& opis, long long kroki, std::vector<Liczba>
             nowe[i] = x;
         }
         v = nowe;
-    }
-}
-
-// The turtle's view of a piece: its commands as moves, and what the move
-// loops need to know of them beforehand (see Kawalek).
-void przygotuj_ruchy(Kawalek& kw) {
-    std::int32_t obroty = 0;
-    for (char ch : kw.tekst) {
-        if (!polecenie(ch)) continue;
-        kw.polecenia += ch;
-        switch (ch) {
-            case '+': ++obroty; continue;
-            case '-': --obroty; continue;
-            case 'F': kw.ruchy.push_back(obroty * 8 + RUCH_F); break;
-            case 'f': kw.ruchy.push_back(obroty * 8 + RUCH_f); break;
-            case '[': kw.ruchy.push_back(obroty * 8 + RUCH_ZAPISZ); break;
-            default: kw.ruchy.push_back(obroty * 8 + RUCH_WROC); break;
-        }
-        obroty = 0;
-    }
-    if (obroty != 0) kw.ruchy.push_back(obroty * 8 + RUCH_OBROT);
-
-    // One walk: the net turns after each move, the truncations on the way
-    // to each place, and the moves outside brackets.
-    struct Zapis {
-        std::int32_t netto, obciete;
-    };
-    std::vector<Zapis> zapisane;
-    std::int32_t netto = 0, obciete = 0, na_wierzchu = 0;
-    for (std::int32_t v : kw.ruchy) {
-        const std::int32_t d = v >> 3, rodzaj = v & 7;
-        netto += d;
-        if (zapisane.empty()) na_wierzchu += d;
-        kw.obrot_min = std::min(kw.obrot_min, netto);
-        kw.obrot_max = std::max(kw.obrot_max, netto);
-        if (rodzaj == RUCH_ZAPISZ) {
-            if (zapisane.empty()) {
-                kw.kregoslup.push_back(na_wierzchu * 8 + RUCH_ZAPISZ);
-                na_wierzchu = 0;
-            }
-            zapisane.push_back({netto, obciete});
-        } else if (rodzaj == RUCH_WROC) {
-            if (zapisane.empty()) {
-                kw.samodzielny = false;
-                break;
-            }
-            netto = zapisane.back().netto;
-            obciete = zapisane.back().obciete + 1;
-            zapisane.pop_back();
-            kw.obciecia = std::max(kw.obciecia, obciete);
-        } else if (zapisane.empty() && rodzaj != RUCH_OBROT) {
-            kw.kregoslup.push_back(na_wierzchu * 8 + rodzaj);
-            na_wierzchu = 0;
-        }
-    }
-    kw.zrownowazony = kw.samodzielny && zapisane.empty();
-    if (!kw.zrownowazony) {
-        kw.kregoslup.clear();
-        kw.obciecia = 0;
-    } else if (na_wierzchu != 0) {
-        kw.kregoslup.push_back(na_wierzchu * 8 + RUCH_OBROT);
     }
 }
 
@@ -597,6 +534,7 @@ void Slowo::przyjmij(const std::string& aksjomat, const Reguly& r, const std::ve
 
 void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_t kawalek) {
     std::size_t budzet = BUDZET_KAWALKOW;
+    std::uint32_t nr = 0;
     for (unsigned char c : syms) kawalki_[c].resize(1);  // level 0 unused
     // A symbol's pieces run from level 1 up without a gap; one of level k is
     // made from pieces of level k - 1.
@@ -622,7 +560,9 @@ void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_
                 if (!rozwija_[t] || k == 1) kw.tekst += ch;
                 else kw.tekst += kawalek_na(t, k - 1)->tekst;
             }
-            przygotuj_ruchy(kw);
+            for (char ch : kw.tekst)
+                if (polecenie(ch)) kw.polecenia += ch;
+            kw.nr = nr++;
             budzet -= rozmiar;
             kawalki_[c].push_back(std::move(kw));
             cokolwiek = true;
@@ -650,20 +590,4 @@ std::string Slowo::tekst() const {
     Zbieracz z{&s};
     rozwin(z);
     return s;
-}
-
-void iteracje() {
-    for (;;) {
-        it = zapytaj_int(PYTANIE_ITERACJE);
-        const Reguly r = zbuduj_reguly(regula, regula_wzor, regula2, regula_wzor2);
-        Slowo nowe;
-        const Slowo::Stan st = nowe.przygotuj(zbior, r, it);
-        if (st == Slowo::Stan::gotowe) {
-            slowo = std::move(nowe);
-            return;
-        }
-        if (st == Slowo::Stan::za_dlugie) napisz_za_dlugie(nowe.dlugosc().w, nowe.dlugosc().nasycony);
-        else if (st == Slowo::Stan::za_duzo_zapisow) napisz_za_duzo_zapisow();
-        else napisz_za_glebokie();
-    }
 }

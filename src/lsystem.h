@@ -64,33 +64,12 @@ constexpr std::uint64_t NAJWIECEJ_ZAPISOW = 1u << 20;
 // Symbols in one prepared piece, at most.
 constexpr std::size_t NAJWIEKSZY_KAWALEK = 1u << 14;
 
-// A prepared last-level expansion of one rule symbol: its text and the same
-// text with the symbols the turtle ignores left out.
+// A prepared last-level expansion of one rule symbol.
 struct Kawalek {
-    std::string tekst;     // the exact symbols
-    std::string polecenia; // only F f + - [ ] of `tekst`, in order
-    // `polecenia` as moves: each is the net number of turns (+ counts 1,
-    // - counts -1) times 8 plus what follows them: RUCH_F, RUCH_f,
-    // RUCH_ZAPISZ, RUCH_WROC, or RUCH_OBROT for turns at the very end.
-    std::vector<std::int32_t> ruchy;
-    // Whether every going back returns to a state saved within the piece,
-    // and the lowest and highest net turn count, from the piece's start,
-    // that the turtle has after any move.
-    bool samodzielny = true;
-    // Whether every state it saves it also goes back to (the stacks end as
-    // they began).
-    bool zrownowazony = true;
-    std::int32_t obrot_min = 0, obrot_max = 0;
-    // For a balanced piece: the moves outside any brackets, which alone
-    // decide where the piece leaves the turtle. A bracketed part leaves the
-    // heading as it was and the position truncated to whole pixels, so it
-    // becomes RUCH_ZAPISZ here, meaning just that truncation.
-    std::vector<std::int32_t> kregoslup;
-    // The most truncations at going back that lie on the way to any place
-    // of the piece (each moves the turtle by less than a pixel).
-    std::int32_t obciecia = 0;
+    std::string tekst;       // the exact symbols
+    std::string polecenia;   // only F f + - [ ] of `tekst`, in order
+    std::uint32_t nr = 0;    // its place among the word's pieces
 };
-enum : std::int32_t { RUCH_F = 0, RUCH_f = 1, RUCH_ZAPISZ = 2, RUCH_WROC = 3, RUCH_OBROT = 4 };
 
 // The word after some passes, expanded on demand.
 class Slowo {
@@ -206,7 +185,3 @@ bool Slowo::rozwin(Sink& sink) const {
 
 // The word last prepared by `iteracje`, which `rysuj` draws.
 extern Slowo slowo;
-
-// Asks for the iteration count into `it` and prepares `slowo` from `zbior`
-// and the rules; a count whose word is too large is refused and asked again.
-void iteracje();
