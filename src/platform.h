@@ -2,6 +2,8 @@
 // console, and the terminal's mode kept safe whatever ends the program.
 #pragma once
 
+#include <string>
+
 // Saves the terminal's mode as it is at start (nothing when standard input
 // is not a terminal) and installs the handlers of SIGINT, SIGTERM, SIGHUP and
 // SIGQUIT, which put that mode back before the process ends.
@@ -36,3 +38,9 @@ bool przerwano();
 
 // Whether standard error is a terminal (for the progress line).
 bool blad_to_terminal();
+
+// Writes `dane` to the file `sciezka` whole or not at all: into a new file
+// beside it, flushed to the disk, then renamed over the name; on any failure
+// the new file is removed, what stood under the name is untouched, and
+// `blad` says why (in Polish). Only a regular file is ever replaced.
+bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad);
