@@ -82,28 +82,6 @@ wait_for() {  # seconds, command...
   return 1
 }
 
-start_x() {
-  local n
-  for _ in $(seq 30); do
-    n=$(( 200 + RANDOM % 701 ))
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$TMP/xvfb.log" 2>&1 &
-    local xp=$!
-    if wait_for 15 test -S "/tmp/.X11-unix/X$n" && kill -0 "$xp" 2>/dev/null; then
-      PIDS+=("$xp")
-      export DISPLAY=":$n"
-      openbox >"$TMP/openbox.log" 2>&1 &
-      PIDS+=("$!")
-      wait_for 15 wmctrl -m || die "openbox did not start"
-      say "X server on $DISPLAY"
-      return 0
-    fi
-    kill "$xp" 2>/dev/null || true
-    wait "$xp" 2>/dev/null || true
-  done
-  die "no free X display could be started"
-}
-
 # ---------------------------------------------------------------- 1. ASan + UBSan
 
 asan() {
@@ -196,7 +174,14 @@ tsan() {
     { tail -n 40 "$TMP/graphics-dummy.log" >&2; die "test_graphics (dummy) under TSan"; }
   no_report "$TMP/graphics-dummy.log" "test_graphics (dummy)"
 
-  start_x
+  # The rest on an X server of its own (with openbox, for the close button).
+  /usr/bin/python3 "$ROOT/tests/xserver.py" --wm -- bash "$ROOT/ci/sanitizers.sh" tsan-x ||
+    die "TSan on Xvfb"
+}
+
+tsan_x() {  # with DISPLAY set by tests/xserver.py
+  tsan_prefix
+  say "X server on $DISPLAY"
   say "TSan: test_graphics on Xvfb"
   env -u SDL_VIDEODRIVER "${RUN[@]}" "$TSAN_DIR/tests/test_graphics" >"$TMP/graphics-x.log" 2>&1 ||
     { tail -n 40 "$TMP/graphics-x.log" >&2; die "test_graphics (Xvfb) under TSan"; }
@@ -211,6 +196,7 @@ for s in "${STAGES[@]}"; do
   case $s in
     asan) asan ;;
     tsan) tsan ;;
+    tsan-x) tsan_x ;;  # the part on X, run by the tsan stage
     *) die "unknown stage $s (asan, tsan)" ;;
   esac
 done

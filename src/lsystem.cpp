@@ -211,39 +211,43 @@ void przygotuj_ruchy(Kawalek& kw) {
     }
 }
 
-}  // namespace
+// ---- the steps of Slowo::przygotuj ----
 
-Slowo::Slowo() = default;
+// The rule symbols that can ever appear: those in the axiom and, through the
+// replacements, those they bring in; each with its place in that list.
+struct Symbole {
+    std::vector<unsigned char> lista;
+    std::array<int, 256> indeks{};
+};
 
-Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n, std::size_t kawalek) {
-    if (n < 0) n = 0;
-
-    // The rule symbols that can ever appear: those in the axiom and, through
-    // the replacements, those they bring in.
+Symbole osiagalne_symbole(const std::string& aksjomat, const Reguly& r) {
+    Symbole s;
     std::array<bool, 256> osiagalny{};
-    std::vector<unsigned char> syms;
     auto odwiedz = [&](const std::string& w) {
         for (char ch : w) {
             const unsigned char c = static_cast<unsigned char>(ch);
             if (r.jest[c] && !osiagalny[c]) {
                 osiagalny[c] = true;
-                syms.push_back(c);
+                s.lista.push_back(c);
             }
         }
     };
     odwiedz(aksjomat);
-    for (std::size_t i = 0; i < syms.size(); ++i) odwiedz(r.wzor[syms[i]]);
-    std::array<int, 256> indeks{};
-    for (std::size_t i = 0; i < syms.size(); ++i) indeks[syms[i]] = static_cast<int>(i);
+    for (std::size_t i = 0; i < s.lista.size(); ++i) odwiedz(r.wzor[s.lista[i]]);
+    for (std::size_t i = 0; i < s.lista.size(); ++i) s.indeks[s.lista[i]] = static_cast<int>(i);
+    return s;
+}
 
-    std::vector<Opis> opis(syms.size());
-    for (std::size_t i = 0; i < syms.size(); ++i) {
+// Every reachable symbol's replacement, reduced to what the recurrences need.
+std::vector<Opis> opisz_wzory(const Symbole& s, const Reguly& r) {
+    std::vector<Opis> opis(s.lista.size());
+    for (std::size_t i = 0; i < s.lista.size(); ++i) {
         Opis& o = opis[i];
         Hasz run;
-        for (char ch : r.wzor[syms[i]]) {
+        for (char ch : r.wzor[s.lista[i]]) {
             const unsigned char c = static_cast<unsigned char>(ch);
             if (r.jest[c]) {
-                o.kolejne.push_back(indeks[c]);
+                o.kolejne.push_back(s.indeks[c]);
                 o.przerwy.push_back(run);
                 run = Hasz{};
             } else {
@@ -254,29 +258,81 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
         }
         o.przerwy.push_back(run);
     }
-    std::uint64_t ax_zwykle = 0, ax_f = 0;
-    std::vector<std::uint64_t> ax_ile(syms.size(), 0);
+    return opis;
+}
+
+// The axiom as the recurrences see it: its plain symbols (and F among them),
+// and how often each rule symbol occurs in it.
+struct OpisAksjomatu {
+    std::uint64_t zwykle = 0, zwykle_f = 0;
+    std::vector<std::uint64_t> ile;
+
+    // The word's size for the symbols' sizes `v` (lengths or F counts).
+    Liczba suma(const std::vector<Liczba>& v, bool f) const {
+        Liczba t{f ? zwykle_f : zwykle, false};
+        for (std::size_t i = 0; i < ile.size(); ++i) t = dodaj(t, iloczyn(Liczba{ile[i], false}, v[i]));
+        return t;
+    }
+};
+
+OpisAksjomatu opisz_aksjomat(const std::string& aksjomat, const Reguly& r, const Symbole& s) {
+    OpisAksjomatu ax;
+    ax.ile.assign(s.lista.size(), 0);
     for (char ch : aksjomat) {
         const unsigned char c = static_cast<unsigned char>(ch);
-        if (r.jest[c]) ++ax_ile[static_cast<std::size_t>(indeks[c])];
+        if (r.jest[c]) ++ax.ile[static_cast<std::size_t>(s.indeks[c])];
         else {
-            ++ax_zwykle;
-            if (c == 'F') ++ax_f;
+            ++ax.zwykle;
+            if (c == 'F') ++ax.zwykle_f;
         }
     }
+    return ax;
+}
 
-    // Level by level: length, F count and hash of every symbol's expansion.
+// One more level: every symbol's length and F count from the level before.
+void dlugosci_dalej(const std::vector<Opis>& opis, const std::vector<Liczba>& len, const std::vector<Liczba>& fs,
+                    std::vector<Liczba>& nlen, std::vector<Liczba>& nfs) {
+    for (std::size_t i = 0; i < opis.size(); ++i) {
+        Liczba l{opis[i].zwykle, false}, f{opis[i].zwykle_f, false};
+        for (int j : opis[i].kolejne) {
+            l = dodaj(l, len[static_cast<std::size_t>(j)]);
+            f = dodaj(f, fs[static_cast<std::size_t>(j)]);
+        }
+        nlen[i] = l;
+        nfs[i] = f;
+    }
+}
+
+// One more level: every symbol's expansion's hash from the level before.
+void hasze_dalej(const std::vector<Opis>& opis, const std::vector<Hasz>& hs, std::vector<Hasz>& nhs) {
+    for (std::size_t i = 0; i < opis.size(); ++i) {
+        Hasz h = opis[i].przerwy[0];
+        for (std::size_t q = 0; q < opis[i].kolejne.size(); ++q) {
+            h.dopisz(hs[static_cast<std::size_t>(opis[i].kolejne[q])]);
+            h.dopisz(opis[i].przerwy[q + 1]);
+        }
+        nhs[i] = h;
+    }
+}
+
+// What the measure found: the verdict, the passes that matter, the word's size.
+struct Miara {
+    Slowo::Stan stan = Slowo::Stan::gotowe;
+    int glebokosc = 0;
+    Liczba dl, f;
+};
+
+// Level by level: length, F count and hash of every symbol's expansion, up
+// to `n` passes, or until the word is refused, or until the words are seen to
+// cycle (then the passes that matter are fewer).
+Miara zmierz(const std::vector<Opis>& opis, const OpisAksjomatu& ax, const std::vector<unsigned char>& syms, int n) {
     const std::size_t m = syms.size();
     std::vector<Liczba> len(m, Liczba{1, false}), fs(m), nlen(m), nfs(m);
     for (std::size_t i = 0; i < m; ++i) fs[i].w = syms[i] == 'F' ? 1 : 0;
     std::vector<Hasz> hs(m), nhs(m);
     for (std::size_t i = 0; i < m; ++i) hs[i] = hasz_symbolu(syms[i]);
-    auto suma = [&](const std::vector<Liczba>& v, std::uint64_t zwykle) {
-        Liczba t{zwykle, false};
-        for (std::size_t i = 0; i < m; ++i) t = dodaj(t, iloczyn(Liczba{ax_ile[i], false}, v[i]));
-        return t;
-    };
 
+    Miara wynik;
     int efekt = m == 0 ? 0 : n;  // no rule symbol in reach: the axiom stays
     struct Zapis {
         int k;
@@ -284,34 +340,26 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
     };
     std::vector<Zapis> zapisy;
     bool stale = false;  // lengths stopped growing: the words may repeat
-    // One more level of lengths and F counts, into nlen and nfs.
-    auto poziom_dalej = [&] {
-        for (std::size_t i = 0; i < m; ++i) {
-            Liczba l{opis[i].zwykle, false}, f{opis[i].zwykle_f, false};
-            for (int j : opis[i].kolejne) {
-                l = dodaj(l, len[static_cast<std::size_t>(j)]);
-                f = dodaj(f, fs[static_cast<std::size_t>(j)]);
-            }
-            nlen[i] = l;
-            nfs[i] = f;
-        }
-    };
     for (int k = 1; k <= efekt; ++k) {
-        if (k > NAJWIEKSZA_GLEBOKOSC) return Stan::za_glebokie;
-        poziom_dalej();
+        if (k > NAJWIEKSZA_GLEBOKOSC) {
+            wynik.stan = Slowo::Stan::za_glebokie;
+            return wynik;
+        }
+        dlugosci_dalej(opis, len, fs, nlen, nfs);
         bool rowne = true;
         for (std::size_t i = 0; i < m; ++i)
             rowne = rowne && !nlen[i].nasycony && nlen[i].w == len[i].w;
         len.swap(nlen);
         fs.swap(nfs);
-        const Liczba razem = suma(len, ax_zwykle);
+        const Liczba razem = ax.suma(len, false);
         if (razem.nasycony || razem.w > NAJDLUZSZE_SLOWO) {
             // Report the size at the asked count: the remaining levels at
             // once, by powers of the recurrence.
             dalej_o(opis, n - k, len, fs);
-            dl_ = suma(len, ax_zwykle);
-            f_ = suma(fs, ax_f);
-            return Stan::za_dlugie;
+            wynik.stan = Slowo::Stan::za_dlugie;
+            wynik.dl = ax.suma(len, false);
+            wynik.f = ax.suma(fs, true);
+            return wynik;
         }
         if (rowne && !stale) {
             // From here on the lengths stay as they are, so the words can only
@@ -319,14 +367,7 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
             stale = true;
             zapisy.push_back({k - 1, hs});
         }
-        for (std::size_t i = 0; i < m; ++i) {
-            Hasz h = opis[i].przerwy[0];
-            for (std::size_t q = 0; q < opis[i].kolejne.size(); ++q) {
-                h.dopisz(hs[static_cast<std::size_t>(opis[i].kolejne[q])]);
-                h.dopisz(opis[i].przerwy[q + 1]);
-            }
-            nhs[i] = h;
-        }
+        hasze_dalej(opis, hs, nhs);
         hs.swap(nhs);
         if (stale && static_cast<int>(zapisy.size()) <= OKNO_POWTORZEN) {
             for (const Zapis& z : zapisy) {
@@ -343,26 +384,47 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
             zapisy.push_back({k, hs});
         }
     }
+    wynik.glebokosc = efekt;
+    wynik.dl = ax.suma(len, false);
+    wynik.f = ax.suma(fs, true);
+    return wynik;
+}
 
-    // Accepted: keep the word.
+}  // namespace
+
+Slowo::Slowo() = default;
+
+Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n, std::size_t kawalek) {
+    if (n < 0) n = 0;
+    const Symbole s = osiagalne_symbole(aksjomat, r);
+    const Miara miara = zmierz(opisz_wzory(s, r), opisz_aksjomat(aksjomat, r, s), s.lista, n);
+    if (miara.stan == Stan::za_dlugie) {
+        dl_ = miara.dl;
+        f_ = miara.f;
+    }
+    if (miara.stan != Stan::gotowe) return miara.stan;
+    przyjmij(aksjomat, r, s.lista, miara.glebokosc, miara.dl, miara.f);
+    if (n_ > 0) przygotuj_kawalki(s.lista, kawalek);
+    return Stan::gotowe;
+}
+
+void Slowo::przyjmij(const std::string& aksjomat, const Reguly& r, const std::vector<unsigned char>& syms,
+                     int glebokosc, Liczba dl, Liczba f) {
     aksjomat_ = aksjomat;
-    n_ = efekt;
-    dl_ = suma(len, ax_zwykle);
-    f_ = suma(fs, ax_f);
+    n_ = glebokosc;
+    dl_ = dl;
+    f_ = f;
     rozwija_ = {};
     for (auto& k : kawalki_) k.clear();
     for (auto& w : wzor_) w.clear();
+    if (n_ == 0) return;  // the axiom itself: nothing is rewritten
     for (unsigned char c : syms) {
         rozwija_[c] = true;
         wzor_[c] = r.wzor[c];
     }
-    if (n_ == 0) {
-        for (auto& x : rozwija_) x = false;
-        return Stan::gotowe;
-    }
+}
 
-    // Prepare the last levels of every symbol as whole pieces, as long as a
-    // piece stays small.
+void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_t kawalek) {
     std::size_t budzet = BUDZET_KAWALKOW;
     for (unsigned char c : syms) kawalki_[c].resize(1);  // level 0 unused
     // A symbol's pieces run from level 1 up without a gap; one of level k is
@@ -396,7 +458,6 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
         }
         if (!cokolwiek) break;
     }
-    return Stan::gotowe;
 }
 
 namespace {

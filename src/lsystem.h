@@ -123,6 +123,12 @@ private:
         const char* p;
         const char* e;
     };
+    // The steps of przygotuj after the word is measured and accepted: keep
+    // the word (`syms` are the rule symbols in reach, `glebokosc` the passes
+    // that matter), then prepare the pieces of its last levels.
+    void przyjmij(const std::string& aksjomat, const Reguly& r, const std::vector<unsigned char>& syms,
+                  int glebokosc, Liczba dl, Liczba f);
+    void przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_t kawalek);
     std::string aksjomat_;
     std::array<std::string, 256> wzor_;
     std::array<bool, 256> rozwija_{};

@@ -1,5 +1,6 @@
-// Our platform layer over POSIX: the console key, the pause, clearing the
-// console, and the terminal's mode kept safe whatever ends the program.
+// Our platform layer: the console key, the pause, clearing the console, and
+// the console's mode kept safe whatever ends the program. One implementation
+// per system, chosen at build time: platform_posix.cpp, platform_windows.cpp.
 #pragma once
 
 #include <string>

@@ -12,8 +12,12 @@ import shutil
 import signal
 import struct
 import subprocess
+import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import xserver  # noqa: E402  (tests/xserver.py: the one X server starter)
 
 # Programs the checks drive, and the Debian package each comes from.
 TOOLS = {
@@ -171,71 +175,23 @@ class Screenshot:
         return other is not None and self.data == other.data
 
 
-class XServer:
-    """Xvfb on a free display number picked at random, with openbox when
-    `wm` is set."""
+class XServer(xserver.XServer):
+    """The common X server (tests/xserver.py) with what the checks do on it;
+    the programs run on it see only PATH, DISPLAY and a HOME of their own."""
 
-    def __init__(self, width, height, wm=False, workdir=None):
-        self.width, self.height, self.wm = width, height, wm
-        self.workdir = tempfile.mkdtemp(prefix="x-", dir=workdir)
-        self.xvfb = None
-        self.openbox = None
-        self.display = None
-
-    def env(self):
+    def env(self, base=None):
         return {"PATH": "/usr/bin:/bin", "DISPLAY": self.display, "HOME": self.workdir}
 
     def start(self):
         _started(self)
-        numbers = random.sample(range(200, 900), 700)
-        for n in numbers:
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-                continue
-            log = open(os.path.join(self.workdir, "xvfb-%d.log" % n), "wb")
-            proc = subprocess.Popen(
-                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (self.width, self.height),
-                 "-nolisten", "tcp", "-noreset"],
-                stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
-            log.close()
-            self.display = ":%d" % n
-            self.xvfb = proc
-
-            def ready():
-                if proc.poll() is not None:
-                    return "died"
-                r = subprocess.run(["xwininfo", "-root"], env=self.env(), stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL, timeout=SHORT)
-                return "up" if r.returncode == 0 else None
-
-            if wait_for("Xvfb on :%d" % n, ready) == "up":
-                break
-            self.xvfb = None  # somebody took the number meanwhile: next one
-        else:
-            raise AssertionError("no free X display number between 200 and 900")
-        if self.wm:
-            cfg = os.path.join(self.workdir, "config")
-            os.makedirs(cfg, exist_ok=True)
-            env = dict(self.env(), XDG_CONFIG_HOME=cfg)
-            log = open(os.path.join(self.workdir, "openbox.log"), "wb")
-            self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
-                                            stdout=log, stderr=subprocess.STDOUT)
-            log.close()
-
-            def wm_up():
-                if self.openbox.poll() is not None:
-                    raise AssertionError("openbox ended at start, status %s" % self.openbox.returncode)
-                r = self.run(["wmctrl", "-m"], check=False)
-                return r.returncode == 0 and "openbox" in r.stdout.lower()
-
-            wait_for("openbox to manage the screen", wm_up)
-        return self
+        try:
+            return super().start()
+        except xserver.XServerError as e:
+            raise AssertionError(str(e)) from None
 
     def stop(self):
         _stopped(self)
-        stop_process(self.openbox)
-        stop_process(self.xvfb)
-        self.openbox = self.xvfb = None
-        shutil.rmtree(self.workdir, ignore_errors=True)
+        super().stop()
 
     def run(self, args, check=True, timeout=SHORT):
         r = subprocess.run(args, env=self.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

@@ -30,6 +30,10 @@ import termios
 import threading
 import time
 
+sys.dont_write_bytecode = True  # nothing of ours lands in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import xserver  # noqa: E402  (tests/xserver.py: the one X server starter)
+
 TITLE = "dzialaj"
 MENU = b"WYBIERZ : "
 PROMPT_ANGLE = b"PODAJ PRZYROST KATA : "
@@ -61,54 +65,18 @@ def wait_until(what, predicate, seconds, step=0.02):
 # ---------------------------------------------------------------- X server
 
 
-class XServer:
-    """Xvfb and openbox on a random free display in 200..900."""
+class XServer(xserver.XServer):
+    """The common X server (tests/xserver.py) with openbox, and what the
+    cases do on it."""
 
     def __init__(self, with_wm=True):
-        self.with_wm = with_wm
-        self.procs = []
-        self.display = None
-
-    def env(self):
-        e = dict(os.environ)
-        e["DISPLAY"] = self.display
-        e.pop("SDL_VIDEODRIVER", None)
-        return e
+        super().__init__(1280, 1024, wm=with_wm)
 
     def __enter__(self):
-        rng = random.Random()
-        for _ in range(30):
-            n = rng.randint(200, 900)
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-                continue
-            xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                                    stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.DEVNULL)
-            sock = "/tmp/.X11-unix/X%d" % n
-            deadline = time.monotonic() + bound(15)
-            while time.monotonic() < deadline and xvfb.poll() is None and not os.path.exists(sock):
-                time.sleep(0.05)
-            if xvfb.poll() is None and os.path.exists(sock):
-                self.procs.append(xvfb)
-                self.display = ":%d" % n
-                break
-            stop(xvfb)
-        else:
-            raise Failure("no free X display could be started")
-        if self.with_wm:
-            wm = subprocess.Popen(["openbox"], env=self.env(), stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.procs.append(wm)
-            try:
-                wait_until("openbox", lambda: self.run(["wmctrl", "-m"]).returncode == 0, 15, 0.1)
-            except BaseException:
-                self.__exit__()
-                raise
-        return self
-
-    def __exit__(self, *exc):
-        for p in reversed(self.procs):
-            stop(p)
+        try:
+            return self.start()
+        except xserver.XServerError as e:
+            raise Failure(str(e)) from None
 
     def run(self, argv):
         return subprocess.run(argv, env=self.env(), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,

@@ -1,3 +1,6 @@
+// The platform layer over POSIX: termios for the console key, signals for
+// Ctrl+C and the ends that must put the terminal back.
+
 #include "platform.h"
 
 #include <fcntl.h>
