@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -40,6 +41,8 @@ struct Obrysowanie {
 constexpr int NAJWIECEJ_PROB = 200;
 // The length of the pass that gives the first guess.
 constexpr int DLUGOSC_PROBNA = 1000;
+// Moves of the start, at most, while placing a figure in the middle.
+constexpr int NAJWIECEJ_PRZESUNIEC = 8;
 
 bool miesci_sie(const Ramka& r, long long x1, long long y1, long long x2, long long y2) {
     return r.pusta || (r.minx >= x1 && r.maxx <= x2 && r.miny >= y1 && r.maxy <= y2);
@@ -71,29 +74,41 @@ int zgadnij(const Slowo& s, float przyrost, int szer, int wys, int margines, boo
 }
 
 // Whether length `dl` fits with the margin, and from where: the box taken
-// from the middle, moved to the middle of the free area, and checked again
-// from there (the float sums differ a little with the start).
+// from the middle and moved to the middle of the free area, then taken again
+// from there, as the float sums (and so the truncations) differ a little
+// with the start, and moved again until it sits in the middle to a pixel.
+// The best placed start that fits wins.
 bool pasuje(const Slowo& s, float przyrost, int szer, int wys, int margines, int dl, Dopasowanie& d) {
     const long long x1 = margines, y1 = margines, x2 = szer - 1 - margines, y2 = wys - 1 - margines;
     long long x0 = szer / 2, y0 = wys / 2;
     Ramka r = ramka_rysunku(s, przyrost, szer, wys, dl);
-    for (int proba = 0; proba < 3; ++proba) {
-        if (r.pusta) break;
+    if (r.pusta) {
+        d = Dopasowanie{dl, static_cast<int>(x0), static_cast<int>(y0), r};
+        return true;
+    }
+    bool jest = false;
+    long long najlepszy = 0;
+    for (int proba = 0; proba < NAJWIECEJ_PRZESUNIEC; ++proba) {
         const long long bw = r.maxx - r.minx, bh = r.maxy - r.miny;
-        if (bw > x2 - x1 || bh > y2 - y1) return false;
+        if (bw > x2 - x1 || bh > y2 - y1) return jest;
         const long long nx = x1 + (x2 - x1 - bw) / 2, ny = y1 + (y2 - y1 - bh) / 2;
+        if (nx == r.minx && ny == r.miny) break;  // in the middle already
         x0 += nx - r.minx;
         y0 += ny - r.miny;
-        if (x0 < -(1LL << 24) || x0 > (1LL << 24) || y0 < -(1LL << 24) || y0 > (1LL << 24)) return false;
+        if (x0 < -(1LL << 24) || x0 > (1LL << 24) || y0 < -(1LL << 24) || y0 > (1LL << 24)) return jest;
         r = ramka_rysunku(s, przyrost, szer, wys, dl, true, static_cast<int>(x0), static_cast<int>(y0));
-        if (miesci_sie(r, x1, y1, x2, y2)) {
+        if (r.pusta || !miesci_sie(r, x1, y1, x2, y2)) continue;
+        // How far off the middle: the larger difference of the gaps.
+        const long long odchylenie = std::max(std::llabs((r.minx - x1) - (x2 - r.maxx)),
+                                              std::llabs((r.miny - y1) - (y2 - r.maxy)));
+        if (!jest || odchylenie < najlepszy) {
+            jest = true;
+            najlepszy = odchylenie;
             d = Dopasowanie{dl, static_cast<int>(x0), static_cast<int>(y0), r};
-            return true;
         }
+        if (odchylenie <= 1) break;
     }
-    if (!r.pusta) return false;
-    d = Dopasowanie{dl, static_cast<int>(x0), static_cast<int>(y0), r};
-    return true;
+    return jest;
 }
 
 }  // namespace

@@ -317,7 +317,10 @@ bool czytaj_argumenty(int argc, char** argv, Zlecenie& z, std::string& blad) {
         const int c = getopt_long(argc, argv, ":p:n:l:fs:o:hV", OPCJE, &indeks);
         if (c == -1) break;
         const char* arg = optarg;
+        // Values are named by the long option, however they were given.
         const char* nazwa = indeks >= 0 ? OPCJE[indeks].name : nullptr;
+        for (const option* o = OPCJE; !nazwa && o->name; ++o)
+            if (o->val == c) nazwa = o->name;
         const std::string opcja = nazwa ? std::string("--") + nazwa : std::string("-") + static_cast<char>(c);
         switch (c) {
         case 'h':
