@@ -1,6 +1,7 @@
 #include "lsystem.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "konsola.h"
@@ -322,45 +323,54 @@ struct Miara {
     Liczba dl, f;
 };
 
-// Level by level: length, F count and hash of every symbol's expansion, up
-// to `n` passes, or until the word is refused, or until the words are seen to
-// cycle (then the passes that matter are fewer).
+// The levels within which lengths that are going to stop changing have
+// stopped: those of symbols outside any cycle of the rules settle after as
+// many levels as the rules have symbols, and a cycle that lets its lengths
+// grow once lets them grow for ever. Generous beyond that.
+int poziomy_do_osiadania(std::size_t m) { return 4 * static_cast<int>(m) + 16; }
+
+// The word's size after `n` passes, at once: the recurrences raised to the
+// n-th power. Then, level by level but only over the first levels: the
+// lengths and the hashes of every symbol's expansion, watched for the words
+// to cycle (then the passes that matter are fewer). Neither grows with `n`,
+// nor the levels' work with the rules' length beyond the few levels where
+// the hashes are needed.
 Miara zmierz(const std::vector<Opis>& opis, const OpisAksjomatu& ax, const std::vector<unsigned char>& syms, int n) {
     const std::size_t m = syms.size();
     std::vector<Liczba> len(m, Liczba{1, false}), fs(m), nlen(m), nfs(m);
     for (std::size_t i = 0; i < m; ++i) fs[i].w = syms[i] == 'F' ? 1 : 0;
-    std::vector<Hasz> hs(m), nhs(m);
-    for (std::size_t i = 0; i < m; ++i) hs[i] = hasz_symbolu(syms[i]);
 
     Miara wynik;
-    int efekt = m == 0 ? 0 : n;  // no rule symbol in reach: the axiom stays
+    if (m == 0) n = 0;  // no rule symbol in reach: the axiom stays
+    {
+        std::vector<Liczba> l = len, f = fs;
+        dalej_o(opis, n, l, f);
+        wynik.dl = ax.suma(l, false);
+        wynik.f = ax.suma(f, true);
+    }
+    if (wynik.dl.nasycony || wynik.dl.w > NAJDLUZSZE_SLOWO) {
+        wynik.stan = Slowo::Stan::za_dlugie;
+        return wynik;
+    }
+
+    std::vector<Hasz> hs(m), nhs(m);
+    for (std::size_t i = 0; i < m; ++i) hs[i] = hasz_symbolu(syms[i]);
+    int efekt = n;
     struct Zapis {
         int k;
         std::vector<Hasz> h;
     };
     std::vector<Zapis> zapisy;
-    bool stale = false;  // lengths stopped growing: the words may repeat
-    for (int k = 1; k <= efekt; ++k) {
-        if (k > NAJWIEKSZA_GLEBOKOSC) {
-            wynik.stan = Slowo::Stan::za_glebokie;
-            return wynik;
-        }
+    bool stale = false;  // lengths stopped changing: the words may repeat
+    const int osiadaja = poziomy_do_osiadania(m);
+    for (int k = 1; k <= n; ++k) {
+        if (!stale && k > osiadaja) break;  // still growing: they never repeat
         dlugosci_dalej(opis, len, fs, nlen, nfs);
         bool rowne = true;
         for (std::size_t i = 0; i < m; ++i)
             rowne = rowne && !nlen[i].nasycony && nlen[i].w == len[i].w;
         len.swap(nlen);
         fs.swap(nfs);
-        const Liczba razem = ax.suma(len, false);
-        if (razem.nasycony || razem.w > NAJDLUZSZE_SLOWO) {
-            // Report the size at the asked count: the remaining levels at
-            // once, by powers of the recurrence.
-            dalej_o(opis, n - k, len, fs);
-            wynik.stan = Slowo::Stan::za_dlugie;
-            wynik.dl = ax.suma(len, false);
-            wynik.f = ax.suma(fs, true);
-            return wynik;
-        }
         if (rowne && !stale) {
             // From here on the lengths stay as they are, so the words can only
             // cycle: watch their hashes for a repeat.
@@ -369,24 +379,25 @@ Miara zmierz(const std::vector<Opis>& opis, const OpisAksjomatu& ax, const std::
         }
         hasze_dalej(opis, hs, nhs);
         hs.swap(nhs);
-        if (stale && static_cast<int>(zapisy.size()) <= OKNO_POWTORZEN) {
-            for (const Zapis& z : zapisy) {
-                bool same = true;
-                for (std::size_t i = 0; i < m && same; ++i)
-                    same = z.h[i].h == hs[i].h && z.h[i].pw == hs[i].pw;
-                if (same) {
-                    const int okres = k - z.k;
-                    efekt = z.k + (n - z.k) % okres;
-                    break;
-                }
+        if (!stale) continue;
+        if (static_cast<int>(zapisy.size()) > OKNO_POWTORZEN) break;  // settled, but no repeat in sight
+        for (const Zapis& z : zapisy) {
+            bool same = true;
+            for (std::size_t i = 0; i < m && same; ++i) same = z.h[i].h == hs[i].h && z.h[i].pw == hs[i].pw;
+            if (same) {
+                const int okres = k - z.k;
+                efekt = z.k + (n - z.k) % okres;
+                break;
             }
-            if (efekt != n) break;
-            zapisy.push_back({k, hs});
         }
+        if (efekt != n) break;
+        zapisy.push_back({k, hs});
+    }
+    if (efekt > NAJWIEKSZA_GLEBOKOSC) {
+        wynik.stan = Slowo::Stan::za_glebokie;
+        return wynik;
     }
     wynik.glebokosc = efekt;
-    wynik.dl = ax.suma(len, false);
-    wynik.f = ax.suma(fs, true);
     return wynik;
 }
 
@@ -417,10 +428,28 @@ void Slowo::przyjmij(const std::string& aksjomat, const Reguly& r, const std::ve
     rozwija_ = {};
     for (auto& k : kawalki_) k.clear();
     for (auto& w : wzor_) w.clear();
+    staly_od_.fill(0);
     if (n_ == 0) return;  // the axiom itself: nothing is rewritten
     for (unsigned char c : syms) {
         rozwija_[c] = true;
         wzor_[c] = r.wzor[c];
+        staly_od_[c] = INT_MAX;
+    }
+    // A symbol's expansion is the same at every level from 1 past the
+    // latest of its rewritten symbols'; within a cycle it never settles.
+    for (std::size_t runda = 0; runda < syms.size(); ++runda) {
+        for (unsigned char c : syms) {
+            int od = 1;
+            for (char ch : wzor_[c]) {
+                const int s = staly_od_[static_cast<unsigned char>(ch)];
+                if (s == INT_MAX) {
+                    od = INT_MAX;
+                    break;
+                }
+                od = std::max(od, s + 1);
+            }
+            staly_od_[c] = od;
+        }
     }
 }
 
@@ -433,13 +462,13 @@ void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_
         const std::size_t mam = static_cast<std::size_t>(k);  // pieces up to k - 1 (and the unused 0)
         bool cokolwiek = false;
         for (unsigned char c : syms) {
-            if (kawalki_[c].size() != mam) continue;
+            if (kawalki_[c].size() != mam || k > staly_od_[c]) continue;
             std::size_t rozmiar = 0;
             bool da_sie = true;
             for (char ch : wzor_[c]) {
                 const unsigned char t = static_cast<unsigned char>(ch);
                 if (!rozwija_[t] || k == 1) ++rozmiar;
-                else if (kawalki_[t].size() >= mam) rozmiar += kawalki_[t][mam - 1].tekst.size();
+                else if (const Kawalek* kt = kawalek_na(t, k - 1)) rozmiar += kt->tekst.size();
                 else { da_sie = false; break; }
                 if (rozmiar > std::min(kawalek, NAJWIEKSZY_KAWALEK)) { da_sie = false; break; }
             }
@@ -449,7 +478,7 @@ void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_
             for (char ch : wzor_[c]) {
                 const unsigned char t = static_cast<unsigned char>(ch);
                 if (!rozwija_[t] || k == 1) kw.tekst += ch;
-                else kw.tekst += kawalki_[t][mam - 1].tekst;
+                else kw.tekst += kawalek_na(t, k - 1)->tekst;
             }
             przygotuj_ruchy(kw);
             budzet -= rozmiar;

@@ -3,6 +3,7 @@
 // by piece, depth first, in exactly the order the literal rewriting gives.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +134,14 @@ private:
     std::array<std::string, 256> wzor_;
     std::array<bool, 256> rozwija_{};
     std::array<std::vector<Kawalek>, 256> kawalki_;  // [symbol][level]: levels 1.. prepared (0 unused)
+    // The level from which a symbol's expansion no longer changes (a symbol
+    // whose rules lead to no cycle); pieces are kept up to that level only.
+    std::array<int, 256> staly_od_{};
+    // The prepared piece of symbol c's expansion at `poziom`, or none.
+    const Kawalek* kawalek_na(unsigned char c, int poziom) const {
+        const std::size_t k = static_cast<std::size_t>(std::min(poziom, staly_od_[c]));
+        return k < kawalki_[c].size() ? &kawalki_[c][k] : nullptr;
+    }
     int n_ = 0;
     Liczba dl_, f_;
 };
@@ -165,8 +174,8 @@ bool Slowo::rozwin(Sink& sink) const {
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(*r.p++);
-        if (static_cast<std::size_t>(poziom) < kawalki_[c].size()) {
-            if (!sink.kawalek(kawalki_[c][static_cast<std::size_t>(poziom)])) return false;
+        if (const Kawalek* kw = kawalek_na(c, poziom)) {
+            if (!sink.kawalek(*kw)) return false;
         } else {
             const std::string& w = wzor_[c];
             stos.push_back({w.data(), w.data() + w.size()});
