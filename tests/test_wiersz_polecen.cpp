@@ -108,15 +108,19 @@ std::string czytaj_plik(const std::string& sciezka) {
 // line routine into a szer x wys image.
 bool rasteryzuj_svg(const std::string& svg, int szer, int wys, Obraz& img) {
     img = Obraz(szer, wys);
-    const std::regex sciezka("<path d=\"([^\"]*)\"/>");
-    const std::regex punkt("([ML])(-?[0-9]+) (-?[0-9]+)");
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), sciezka); it != std::sregex_iterator(); ++it) {
-        const std::string d = (*it)[1];
+    const std::string poczatek = "<path d=\"";
+    for (std::size_t i = svg.find(poczatek); i != std::string::npos; i = svg.find(poczatek, i)) {
+        i += poczatek.size();
+        const std::size_t koniec = svg.find('"', i);
+        if (koniec == std::string::npos) return false;
+        std::istringstream d(svg.substr(i, koniec - i));
         int x = 0, y = 0;
         bool jest = false;
-        for (auto p = std::sregex_iterator(d.begin(), d.end(), punkt); p != std::sregex_iterator(); ++p) {
-            const int nx = std::stoi((*p)[2]), ny = std::stoi((*p)[3]);
-            if ((*p)[1] == "L") {
+        char polecenie;
+        while (d >> polecenie) {
+            int nx, ny;
+            if ((polecenie != 'M' && polecenie != 'L') || !(d >> nx >> ny)) return false;
+            if (polecenie == 'L') {
                 if (!jest) return false;
                 line(x, y, nx, ny, img);
             }
@@ -124,6 +128,7 @@ bool rasteryzuj_svg(const std::string& svg, int szer, int wys, Obraz& img) {
             y = ny;
             jest = true;
         }
+        i = koniec;
     }
     return true;
 }
