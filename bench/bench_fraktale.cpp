@@ -187,6 +187,16 @@ void zakoncz(Wynik& wy, Zegar::time_point t0, Zegar::time_point t1, Zegar::time_
     else wy.gotowe = 1;
 }
 
+const char* nazwa_stanu(Slowo::Stan s) {
+    switch (s) {
+        case Slowo::Stan::gotowe: return "accepted";
+        case Slowo::Stan::za_dlugie: return "too long";
+        case Slowo::Stan::za_glebokie: return "too deep";
+        case Slowo::Stan::za_duzo_zapisow: return "too many saves";
+    }
+    return "?";
+}
+
 Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& plik) {
     Wynik wy;
     const Reguly r = reguly_wiersza(w);
@@ -196,8 +206,7 @@ Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& pl
     const Slowo::Stan st = s.przygotuj(w.zbior, r, n);
     const auto t1 = Zegar::now();
     if (st != Slowo::Stan::gotowe) {
-        std::snprintf(wy.blad, sizeof wy.blad, "refused (%s)",
-                      st == Slowo::Stan::za_dlugie ? "too long" : "too deep");
+        std::snprintf(wy.blad, sizeof wy.blad, "refused (%s)", nazwa_stanu(st));
         return wy;
     }
     Zolw z;
@@ -431,9 +440,6 @@ struct Odmowa {
     Slowo::Stan oczekiwany;
 };
 
-const char* nazwa_stanu(Slowo::Stan s) {
-    return s == Slowo::Stan::gotowe ? "accepted" : s == Slowo::Stan::za_dlugie ? "too long" : "too deep";
-}
 
 int pokaz_odmowy() {
     const std::string y10000 = "X" + std::string(10000, 'Y');
@@ -441,11 +447,14 @@ int pokaz_odmowy() {
     const std::vector<Odmowa> tabela = {
         {"X->X+10,000 Y, Y->F", {"X", "X", y10000, "Y", "F", 90.0f}, 2147483647, Slowo::Stan::za_dlugie},
         {"X->X+10,000 Y, Y->F", {"X", "X", y10000, "Y", "F", 90.0f}, 1000000, Slowo::Stan::gotowe},
+        {"X->X+10,000 Y, Y->[", {"X", "X", y10000, "Y", "[", 90.0f}, 1000000, Slowo::Stan::gotowe},
         {"X->X+3,000 Y, Y->F", {"X", "X", y3000, "Y", "F", 90.0f}, 2147483647, Slowo::Stan::za_dlugie},
         {"X->X+3,000 Y, Y->F", {"X", "X", y3000, "Y", "F", 90.0f}, 1000001, Slowo::Stan::za_glebokie},
         {"A->AF", {"A", "A", "AF", "~", "~", 90.0f}, 2147483647, Slowo::Stan::za_glebokie},
         {"row 5", z_wiersza(KATALOG[4]), 2147483647, Slowo::Stan::za_dlugie},
         {"F->[F[F", {"F", "F", "[F[F", "~", "~", 90.0f}, 38, Slowo::Stan::gotowe},
+        {"X->X[[, Y->Y]], XY", {"XY", "X", "X[[", "Y", "Y]]", 90.0f}, 600000, Slowo::Stan::za_duzo_zapisow},
+        {"X->XX[, Y->YY], XY", {"XY", "X", "XX[", "Y", "YY]", 90.0f}, 30, Slowo::Stan::za_duzo_zapisow},
     };
     std::printf("| definition | count | outcome | symbols | prepare s | MiB |\n|:---|---:|:---|---:|---:|---:|\n");
     int zle = 0;

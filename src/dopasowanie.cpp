@@ -7,14 +7,10 @@
 
 namespace {
 
-// Follows the word with the very turtle that draws it, taking down the lines
-// instead of drawing them.
+// Widens a box by the lines of one run.
 struct Obrysowanie {
-    Zolw& z;
     Ramka& r;
-    std::vector<Odcinek> linie;
-
-    void dodaj() {
+    void operator()(const std::vector<Odcinek>& linie) {
         for (const Odcinek& o : linie) {
             const long long x1 = std::min(o.x1, o.x2), x2 = std::max(o.x1, o.x2);
             const long long y1 = std::min(o.y1, o.y2), y2 = std::max(o.y1, o.y2);
@@ -27,14 +23,7 @@ struct Obrysowanie {
             r.miny = std::min(r.miny, y1);
             r.maxy = std::max(r.maxy, y2);
         }
-        linie.clear();
     }
-    bool tekst(const char* p, std::size_t n) {
-        wykonaj(z, p, n, linie);
-        dodaj();
-        return true;
-    }
-    bool kawalek(const Kawalek& k) { return tekst(k.polecenia.data(), k.polecenia.size()); }
 };
 
 // Lengths tried, at most, on the way from the first guess to the answer.
@@ -126,8 +115,7 @@ Ramka ramka_rysunku(const Slowo& s, float przyrost, int szer, int wys, int dlugo
     Zolw z;
     postaw_zolwia(z, szer, wys, dlugosc, przyrost, wlasny_start, x0, y0);
     Ramka r;
-    Obrysowanie o{z, r, {}};
-    s.rozwin(o);
+    przejdz_linie(s, z, Obrysowanie{r});
     return r;
 }
 

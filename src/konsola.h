@@ -2,7 +2,6 @@
 // read from standard input.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // Thrown to end the program from wherever the dialogue is; main catches it.
@@ -22,8 +21,6 @@ std::string zapytaj_slowo(const char* pytanie);  // one whitespace-delimited wor
 
 // Writes a text to standard output at once.
 void napisz(const char* tekst);
-void napisz_za_dlugie(std::uint64_t symbole, bool nasycony);
-void napisz_za_glebokie();
 
 // A message kept for the next menu (the menu clears the console first).
 void zapamietaj_komunikat(const std::string& tekst);

@@ -193,19 +193,12 @@ bool sprawdz(Zlecenie& z, std::string& blad) {
 
 void pisz_blad(const std::string& t) { std::cerr << "fraktale: " << t << std::endl; }
 
-// Follows the word with the turtle, writing its lines into an SVG.
+// Writes the turtle's lines into an SVG.
 struct DoSvg {
-    Zolw& z;
     Svg& svg;
-    std::vector<Odcinek> linie;
-
-    bool tekst(const char* p, std::size_t n) {
-        wykonaj(z, p, n, linie);
+    void operator()(const std::vector<Odcinek>& linie) {
         for (const Odcinek& o : linie) svg.odcinek(o.x1, o.y1, o.x2, o.y2);
-        linie.clear();
-        return true;
     }
-    bool kawalek(const Kawalek& k) { return tekst(k.polecenia.data(), k.polecenia.size()); }
 };
 
 std::string liczba(Liczba l) {
@@ -234,6 +227,10 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     case Slowo::Stan::za_dlugie:
         pisz_blad("za duzo przebiegow: slowo mialoby " + liczba(s.dlugosc()) + " symboli, a najwiecej mozna " +
                   std::to_string(NAJDLUZSZE_SLOWO));
+        return 2;
+    case Slowo::Stan::za_duzo_zapisow:
+        pisz_blad("za duzo przebiegow: zolw musialby pamietac naraz ponad " + std::to_string(NAJWIECEJ_ZAPISOW) +
+                  " miejsc");
         return 2;
     case Slowo::Stan::za_glebokie:
         pisz_blad("za duzo przebiegow: te figure mozna przepisac najwyzej " + std::to_string(NAJWIEKSZA_GLEBOKOSC) +
@@ -284,19 +281,14 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     std::string dane, blad;
     if (z.format == Zlecenie::Format::png) {
         Obraz img(szer, wys);
-        rysuj_slowo(s, zolw, img, false);
-        if (przerwano()) {
-            pisz_blad("przerwano; nic nie zapisano");
-            return 130;
-        }
+        rysuj_slowo(s, zolw, img, false);  // no watcher: nothing stops it
         if (!png_z_obrazu(img, z.bity, dane, blad)) {
             pisz_blad("nie mozna zapisac '" + z.plik + "': " + blad);
             return 1;
         }
     } else {
         Svg svg(szer, wys);
-        DoSvg sink{zolw, svg, {}};
-        s.rozwin(sink);
+        przejdz_linie(s, zolw, DoSvg{svg});
         dane = svg.zakoncz();
     }
     if (!zapisz_plik(z.plik, dane, blad)) {

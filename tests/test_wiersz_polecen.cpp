@@ -403,6 +403,8 @@ TEST_F(WierszPolecen, ZleArgumenty) {
         {{"-p", "3", "-n", "1", "-l", "1", "-o", png, "zbedny"}, "nieoczekiwany argument: 'zbedny'"},
         {{"-p", "5", "-n", "13", "-l", "1", "-o", png}, "slowo mialoby 6354664570821 symboli"},
         {{"-p", "5", "-n", "8", "-l", "1", "-o", folder / "x.svg"}, "slowo ma 43046720 odcinkow F"},
+        {{"--axiom=FY", "--rule=F=[F[F", "--rule=Y=Y]Y", "--angle=90", "-n", "21", "-l", "1", "-o", png},
+         "pamietac naraz ponad 1048576 miejsc"},
     };
     for (const Przypadek& p : tabela) {
         std::string opis;
