@@ -172,8 +172,7 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
     } else if (m.na_wierzchu != 0) {
         p.kregoslup.push_back(ruch(m.na_wierzchu, RUCH_OBROT));
     }
-    if (p.zrownowazony)
-        for (const std::int32_t v : p.kregoslup) p.netto += v >> 3;
+    if (p.zrownowazony) p.netto = m.netto;
 }
 
 // The heading of j turns. Never -0 (j = 0 with a negative angle): the plain
