@@ -1,26 +1,14 @@
-// The words of this file:
-// - exact range (zakres): with a whole-number turning angle, the headings
-//   reached in at most `zakres` net turns are whole numbers below 2^24, so
-//   every float sum on the way is exact and the heading is just j * przyrost.
-// - exact-heading table: the step (b, a) of every such j, filled as the
-//   drawing reaches them; with it a turn is j +- 1 and a table look-up.
-// - heading class (klasa): the heading modulo 360 as a number of turns in
-//   [0, klasy); a piece's shape depends on nothing else.
-// - lattice (krata): the angle is a multiple of 90 and every step so far is
-//   exactly (+-dlugosc, ~0) or (~0, +-dlugosc), so whole positions stay whole.
-// - move: one command of a compiled piece, the net turns before it and what
-//   follows them (F, f, a save, a going back, or turns alone at the end).
-// - spine (kregoslup): a balanced piece's moves outside any brackets, each
-//   bracketed part standing as the truncation to whole pixels it amounts to.
-// - trace (obrys): a piece's path for one heading class in exact geometry, in
-//   units of the segment length: where it ends and the box it stays in.
-// - dry run (na sucho): a piece followed with the float sums of the turtle,
-//   drawing nothing, to see whether any place it stands on is on the image.
-// - subtree (drzewo): the whole expansion of one symbol at some level of the
-//   word, pieces and all; its trace on the lattice is made from the traces
-//   of the symbols of its replacement one level down.
-// - zero steps: length 0, so every step is exactly zero and the turtle never
-//   leaves the start; only its heading changes.
+// The words of this file, one line each:
+// exact range: within `zakres` net turns of a whole angle, every heading j * przyrost is a whole float, sums exact.
+// exact-heading table: the step (b, a) of each j of the exact range; a turn is then j +- 1 and a look-up.
+// heading class: the heading modulo 360 as whole turns in [0, klasy); a piece's shape depends on nothing else.
+// lattice: an angle of a multiple of 90 whose every step is +-dlugosc along an axis: whole positions stay whole.
+// move: a compiled piece's command with its net turns before it (F, f, save, go back, or turns alone at its end).
+// spine: a balanced piece's moves outside brackets, each bracketed part standing as the truncation it amounts to.
+// trace: a piece's path in exact geometry for one heading class, in segment lengths: where it ends, its box.
+// dry run: a piece followed with the turtle's own float sums, drawing nothing, to see whether it meets the image.
+// subtree: a symbol's whole expansion at one level of the word; its lattice trace is made from those one level down.
+// zero steps: length 0: every step is exactly zero, the turtle never leaves the start, only its heading changes.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range and its compiled moves go back only to saves of its own, are
@@ -187,8 +175,7 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
     } else if (m.na_wierzchu != 0) {
         p.kregoslup.push_back(ruch(m.na_wierzchu, RUCH_OBROT));
     }
-    if (p.zrownowazony)
-        for (const std::int32_t v : p.kregoslup) p.netto += v >> 3;
+    if (p.zrownowazony) p.netto = m.netto;
 }
 
 // The heading of j turns. Never -0 (j = 0 with a negative angle): the plain
