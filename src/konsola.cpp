@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <limits>
 
@@ -48,6 +49,12 @@ T zapytaj_liczbe(const char* pytanie) {
 void napisz(const char* tekst) {
     std::cout << tekst;
     std::cout.flush();
+}
+
+void napisz_blad(const char* tekst, const char* szczegol) {
+    const std::string t = std::string(tekst) + szczegol + "\n";
+    std::fwrite(t.data(), 1, t.size(), stderr);
+    std::fflush(stderr);
 }
 
 int zapytaj_int(const char* pytanie) { return zapytaj_liczbe<int>(pytanie); }

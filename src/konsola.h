@@ -22,6 +22,8 @@ std::string zapytaj_slowo(const char* pytanie);  // one whitespace-delimited wor
 
 // Writes a text to standard output at once.
 void napisz(const char* tekst);
+// Writes `tekst`, `szczegol` and a line end to standard error as one write.
+void napisz_blad(const char* tekst, const char* szczegol);
 void napisz_za_dlugie(std::uint64_t symbole, bool nasycony);
 void napisz_za_glebokie();
 

@@ -51,6 +51,10 @@ inline constexpr const char* PYTANIE_POWOLI = "\n\n CZY RYSOWAC FUNKCJE POWOLI? 
 inline constexpr const char* TYTUL_OKNA = "dzialaj";
 // Shown under the next menu when the window could not be opened.
 inline constexpr const char* BLAD_OKNA = "\n NIE MOZNA OTWORZYC OKNA GRAFICZNEGO: ";
+// On standard error when the display is lost while a window is open; the
+// program ends. The display's name or the server's error follows.
+inline constexpr const char* UTRATA_EKRANU = "\n UTRACONO POLACZENIE Z EKRANEM, KONIEC PROGRAMU: ";
+inline constexpr const char* BLAD_EKRANU = "\n SERWER EKRANU ODRZUCIL ZADANIE, KONIEC PROGRAMU: ";
 // Shown under the next menu when memory ran out.
 inline constexpr const char* BRAK_PAMIECI = "\n ZABRAKLO PAMIECI, SPROBUJ MNIEJSZEGO FRAKTALA\n";
 // The progress line on standard error during a long drawing.
