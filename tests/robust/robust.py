@@ -10,8 +10,21 @@
   zamykanie  the close button at random moments of a drawing and of the
              waits for keys: every trial ends with status 0, no core dump,
              and the terminal's mode restored.
+  zamkniecia many closes in a row (--closes, default 200) through each way
+             a window closes, while another X client takes screenshots in a
+             loop: the console key then a key in the window (pressed through
+             XTEST in the focused window, and sent to the window), in one
+             run of the program, the menu back every time; Escape at the
+             console key and the close button, status 0 every time.
+  ekran      the display lost (--losses times each, default 20): the X
+             server killed while the console key and the window key are
+             awaited and during a fast and a slow drawing, and the
+             program's connection killed (xkill) at the window key: the
+             program ends within 2 s with status 1 and one line saying so,
+             no crash, no sanitizer report, the terminal's mode restored.
 
-Runs its own Xvfb and openbox on a free display; uses wmctrl and xdotool.
+Runs its own Xvfb (tests/xserver.py), with openbox where a window manager
+is needed; uses wmctrl, xdotool, xwd and xkill.
 Standard library only. Exit status 0: all passed, 1: a failure (a missing
 X tool is one too).
 """
@@ -484,35 +497,258 @@ def closing(args):
     return 1 if failures else 0
 
 
+# ---------------------------------------------------------------- many closes in a row
+
+
+SMALL = b"1\n3\n3\n2\nn\n"  # Hilbert's curve at 3 passes: the window opens and is drawn at once
+LOST_DISPLAY = b"UTRACONO POLACZENIE Z EKRANEM, KONIEC PROGRAMU"
+REPORTS = (b"AddressSanitizer", b"LeakSanitizer", b"ThreadSanitizer", b"runtime error:", b"X Error",
+           b"X connection to", b"XIO:")
+
+
+class Screenshots:
+    """Another X client busy all the time: a shell taking screenshots in a
+    loop, in a process group of its own (stopped by that group's id)."""
+
+    def __init__(self, x):
+        self.proc = subprocess.Popen(["/bin/sh", "-c", "while :; do xwd -root -silent >/dev/null; done"],
+                                     env=x.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait()
+
+
+def wait_window_gone(x, wid):
+    wait_until("the window to close", lambda: wid not in x.run(["xdotool", "search", "--name",
+                                                                 "^%s$" % TITLE]).stdout.split(), 30, 0.01)
+
+
+def press_xtest(x, wid):
+    """A key through XTEST to the focused window, as a user presses it."""
+    x.run(["xdotool", "windowfocus", "--sync", wid])
+    return x.run(["xdotool", "key", "a"]).returncode == 0
+
+
+def press_sent(x, wid):
+    """A key press event sent to the window itself (XSendEvent). Only the
+    press: it closes the window, so a release sent after it would fail.
+    xdotool's status tells nothing here (it may trip over the window it has
+    just closed); the menu coming back tells that the key came."""
+    x.run(["xdotool", "keydown", "--window", wid, "a"])
+    return True
+
+
+def keys_in_one_run(args, x, press, n):
+    """n drawings in one run: console key, window key, the menu back each time."""
+    with tempfile.TemporaryDirectory() as cwd:
+        p = Program(args.program, x.env(), cwd, core=True)
+        try:
+            for i in range(n):
+                p.wait_text(MENU, i + 1)
+                p.type(SMALL)
+                p.wait_noncanonical()
+                wid = wait_until("the window", x.window, 30, 0.01)
+                p.type(b"k")
+                wait_until("the window key to be awaited", lambda: not p.alive() or p.mode()[3] & termios.ICANON,
+                           30, 0.005)
+                if not press(x, wid):
+                    raise Failure("close %d: the key could not be pressed" % (i + 1))
+                try:
+                    p.wait_text(MENU, i + 2)
+                except Failure as e:
+                    raise Failure("close %d: %s (%s)" % (i + 1, e, describe_status(p.status)))
+                wait_window_gone(x, wid)
+            p.type(b"\x04")
+            st = p.wait_exit(30)
+            if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+                raise Failure("Ctrl+D after %d closes: %s" % (n, describe_status(st)))
+        except Failure:
+            show_tail(p)
+            raise
+        finally:
+            p.close()
+
+
+def one_close_per_run(args, x, finish, n):
+    """n runs, each ended by `finish` after a small drawing: status 0 each time."""
+    for i in range(n):
+        with tempfile.TemporaryDirectory() as cwd:
+            p = Program(args.program, x.env(), cwd, core=True)
+            try:
+                p.wait_text(MENU)
+                p.type(SMALL)
+                p.wait_noncanonical()
+                finish(p, x)
+                st = p.wait_exit(30)
+                problems = []
+                if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+                    problems.append(describe_status(st))
+                if os.WIFSIGNALED(st) and os.WCOREDUMP(st) or any(f.startswith("core") for f in os.listdir(cwd)):
+                    problems.append("core dumped")
+                if p.mode() != p.mode_at_start:
+                    problems.append("terminal mode not restored: " + describe_difference(p.mode_at_start, p.mode()))
+                if problems:
+                    raise Failure("run %d: %s" % (i + 1, "; ".join(problems)))
+            except Failure:
+                show_tail(p)
+                raise
+            finally:
+                p.close()
+
+
+def escape_key(p, x):
+    p.type(b"\x1b")
+
+
+def closes(args):
+    paths = [
+        ("klawisz konsoli i klawisz okna (XTEST), jedno uruchomienie",
+         lambda x: keys_in_one_run(args, x, press_xtest, args.closes)),
+        ("klawisz konsoli i klawisz wyslany do okna, jedno uruchomienie",
+         lambda x: keys_in_one_run(args, x, press_sent, args.closes)),
+        ("Escape przy klawiszu konsoli", lambda x: one_close_per_run(args, x, escape_key, args.closes)),
+        ("przycisk zamkniecia", lambda x: one_close_per_run(args, x, close_button, args.closes)),
+    ]
+    failed = 0
+    for name, run in paths:
+        # The keys with no window manager, the close button with openbox;
+        # screenshots in a loop all the while.
+        with XServer(with_wm=run is paths[-1][1]) as x, Screenshots(x):
+            t = time.monotonic()
+            try:
+                run(x)
+                verdict = "ok"
+            except Failure as e:
+                failed += 1
+                verdict = "FAILED: %s" % e
+            print("%-64s x%d %5.1f s %s" % (name, args.closes, time.monotonic() - t, verdict), flush=True)
+    print("zamkniecia: %d of %d ways survived %d closes each" % (len(paths) - failed, len(paths), args.closes))
+    return 1 if failed else 0
+
+
+# ---------------------------------------------------------------- the display lost
+
+
+def xkill_window(x):
+    wid = x.window()
+    return wid is not None and x.run(["xkill", "-id", wid]).returncode == 0
+
+
+def lost_display(args):
+    rng = random.Random(args.seed + 1)
+    print("ekran: seed %d" % args.seed)
+    # name, answers, what leads to the moment, the random delay's range, how the display goes
+    moments = [
+        ("klawisz konsoli", SMALL, "console key", (0.0, 0.3), "server"),
+        ("klawisz okna", SMALL, "window key", (0.0, 0.3), "server"),
+        ("szybkie rysowanie", b"1\n5\n11\n1\nn\n", "drawing", (0.05, 0.8), "server"),
+        ("powolne rysowanie", b"1\n3\n5\n5\nt\n", "drawing", (0.05, 1.5), "server"),
+        ("klawisz okna, xkill", SMALL, "window key", (0.0, 0.3), "xkill"),
+    ]
+    failures = []
+    for what, answers, moment, spread, how in moments:
+        worst = 0.0
+        bad = 0
+        for trial in range(args.losses):
+            delay = rng.uniform(*spread)
+            problems = []
+            with XServer(with_wm=False) as x, tempfile.TemporaryDirectory() as cwd:
+                p = Program(args.program, x.env(), cwd, core=True)
+                try:
+                    p.wait_text(MENU)
+                    p.type(answers)
+                    wait_until("the window", x.window, 30, 0.01)
+                    if moment != "drawing":
+                        p.wait_noncanonical()
+                    if moment == "window key":
+                        p.type(b"k")
+                        wait_until("the window key to be awaited", lambda: p.mode()[3] & termios.ICANON, 30, 0.005)
+                    time.sleep(delay)
+                    if moment == "drawing" and not (p.mode()[3] & termios.ICANON):
+                        raise Failure("the drawing was over before the display went")
+                    t = time.monotonic()
+                    if how == "xkill":
+                        if not xkill_window(x):
+                            raise Failure("xkill failed")
+                    else:
+                        x.kill()
+                    try:
+                        st = p.wait_exit(10)
+                    except Failure:
+                        raise Failure("still running 10 s after the display went")
+                    took = time.monotonic() - t
+                    worst = max(worst, took)
+                    if took > 2.0:
+                        problems.append("ended only after %.2f s" % took)
+                    if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) != 0):
+                        problems.append("ended: " + describe_status(st))
+                    if os.WIFSIGNALED(st) and os.WCOREDUMP(st) or any(f.startswith("core") for f in os.listdir(cwd)):
+                        problems.append("core dumped")
+                    if p.mode() != p.mode_at_start:
+                        problems.append("terminal mode not restored: " +
+                                        describe_difference(p.mode_at_start, p.mode()))
+                    out = p.output()
+                    if out.count(LOST_DISPLAY) != 1:
+                        problems.append("said %d times that the display is lost" % out.count(LOST_DISPLAY))
+                    for r in REPORTS:
+                        if r in out:
+                            problems.append("wrote %r" % r.decode())
+                except Failure as e:
+                    problems.append(str(e))
+                finally:
+                    p.close()
+            if problems:
+                bad += 1
+                label = "%s, trial %d, after %.3f s" % (what, trial + 1, delay)
+                print("  %s: FAILED: %s" % (label, "; ".join(problems)), flush=True)
+                show_tail(p)
+                failures.append(label)
+        print("%-40s x%d, slowest end %.3f s: %s" % (what, args.losses, worst,
+                                                    "ok" if not bad else "%d FAILED" % bad), flush=True)
+    print("ekran: %d of %d trials passed" % (len(moments) * args.losses - len(failures), len(moments) * args.losses))
+    return 1 if failures else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--program", required=True, help="the fraktale binary")
     ap.add_argument("--trials", type=int, default=20, help="close-button trials (default 20)")
     ap.add_argument("--seed", type=int, default=None, help="seed of the random moments")
-    ap.add_argument("what", nargs="*", help="terminal, zamykanie (default: both)")
+    ap.add_argument("--closes", type=int, default=200, help="closes in a row per way (default 200)")
+    ap.add_argument("--losses", type=int, default=20, help="display losses per moment (default 20)")
+    ap.add_argument("what", nargs="*", help=", ".join(SUITES) + " (default: all)")
     args = ap.parse_args()
-    args.what = args.what or ["terminal", "zamykanie"]
+    args.what = args.what or list(SUITES)
     for w in args.what:
-        if w not in ("terminal", "zamykanie"):
-            ap.error("unknown suite %r (terminal, zamykanie)" % w)
+        if w not in SUITES:
+            ap.error("unknown suite %r (%s)" % (w, ", ".join(SUITES)))
     if args.seed is None:
         args.seed = int.from_bytes(os.urandom(4), "little")
-    missing = [t for t in ("Xvfb", "openbox", "wmctrl", "xdotool") if not shutil.which(t)]
+    missing = [t for t in ("Xvfb", "openbox", "wmctrl", "xdotool", "xwd", "xkill") if not shutil.which(t)]
     if missing:
         # A missing tool is a failure: the suite must not pass by not running.
-        print("robust.py: missing %s (Debian: xvfb, openbox, wmctrl, xdotool)" % ", ".join(missing))
+        print("robust.py: missing %s (Debian: xvfb, openbox, wmctrl, xdotool, x11-apps)" % ", ".join(missing))
         return 1
     args.program = os.path.abspath(args.program)
     rc = 0
     try:
-        if "terminal" in args.what:
-            rc |= terminal(args)
-        if "zamykanie" in args.what:
-            rc |= closing(args)
+        for w in args.what:
+            rc |= SUITES[w](args)
     except Failure as e:
         print("robust.py: " + str(e))
         return 1
     return rc
+
+
+SUITES = {"terminal": terminal, "zamykanie": closing, "zamkniecia": closes, "ekran": lost_display}
 
 
 if __name__ == "__main__":
