@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (installing what it needs) and runs all the tests: the
-# unit tests and the end-to-end suites (ctest), then the sanitizer builds and
-# a bounded fuzzing run.
+# unit tests and the end-to-end suites (ctest), then the sanitizer builds, a
+# bounded fuzzing run, and the Windows build checked under wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh test
@@ -11,4 +11,5 @@ cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 if [ -f ci/sanitizers.sh ]; then bash ci/sanitizers.sh; fi
 if [ -f ci/fuzz.sh ]; then bash ci/fuzz.sh; fi
+if [ -f ci/windows.sh ]; then bash ci/windows.sh build/fraktale; fi
 echo "all tests passed"

@@ -22,10 +22,13 @@
 //                    second, and keep the fastest (default 3)
 //   --detail         also print the time split of each path
 //   --sizes          print word sizes of every row and exit
+//   --edges          only the edge cases (see krawedzie below)
+//   --refusals       only prepare the words of a table of very deep or
+//                    refused counts, timing each (see pokaz_odmowy)
 //   --tmp=DIR        scratch directory for the images (default $TMPDIR or /tmp)
 // Without cases: every row at its comfortable count, then rows 1, 5, 8 and 10
-// at the largest count (up to 10) whose baseline fits the budget, and row 5
-// at 10 passes.
+// at the largest count (up to 10) whose baseline fits the budget, then the
+// edge cases (row 5 at 10 passes among them).
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -75,12 +78,40 @@ struct Ustawienia {
     std::string tmp;
 };
 
-struct Przypadek {
-    int wiersz;
-    int n;
+// A fractal definition: a catalogue row, or one of the edge cases below.
+struct Definicja {
+    std::string zbior, regula, regula_wzor, regula2, regula_wzor2;
+    float przyrost_kat;
 };
 
-Reguly reguly_wiersza(const Wiersz& w) {
+Definicja z_wiersza(const Wiersz& w) {
+    return {w.zbior, w.regula, w.regula_wzor, w.regula2, w.regula_wzor2, w.przyrost_kat};
+}
+
+struct Przypadek {
+    std::string nazwa;  // "row 5", or the edge case's rule
+    Definicja d;
+    int n;
+    int dl;  // segment length
+};
+
+// Words the catalogue's big rows do not cover: brackets that go back before
+// they save or never go back, headings that leave float's exact range,
+// fractional angles, length 0, deep words mostly off the image.
+std::vector<Przypadek> krawedzie(int dl) {
+    auto wlasny = [](const char* wzor, float kat) { return Definicja{"F", "F", wzor, "~", "~", kat}; };
+    return {
+        {"F->F[+F]F]-F[F", wlasny("F[+F]F]-F[F", 90.0f), 10, dl},
+        {"F->F[+F[-F]F", wlasny("F[+F[-F]F", 45.0f), 12, dl},
+        {"row 12", z_wiersza(KATALOG[11]), 10, dl},
+        {"F->tree 2 at 25.7", wlasny(KATALOG[9].regula_wzor, 25.7f), 8, dl},
+        {"F->F[+F]F[-F][F]", wlasny("F[+F]F[-F][F]", 25.7f), 10, dl},
+        {"row 5 length 0", z_wiersza(KATALOG[4]), 9, 0},
+        {"row 5", z_wiersza(KATALOG[4]), 10, dl},
+    };
+}
+
+Reguly reguly_wiersza(const Definicja& w) {
     return zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
 }
 
@@ -95,7 +126,7 @@ std::uint64_t dodaj_nas(std::uint64_t x, std::uint64_t y) {
     return __builtin_add_overflow(x, y, &z) ? UINT64_MAX : z;
 }
 
-Rozmiar rozmiar(const Wiersz& w, int n) {
+Rozmiar rozmiar(const Definicja& w, int n) {
     const Reguly r = reguly_wiersza(w);
     std::vector<std::uint64_t> dl(256, 1), f(256, 0), ndl(256), nf(256);
     f['F'] = 1;
@@ -119,7 +150,7 @@ Rozmiar rozmiar(const Wiersz& w, int n) {
         f.swap(nf);
     }
     Rozmiar z;
-    for (char ch : std::string(w.zbior)) {
+    for (char ch : w.zbior) {
         const unsigned char d = static_cast<unsigned char>(ch);
         z.symbole = dodaj_nas(z.symbole, dl[d]);
         z.f = dodaj_nas(z.f, f[d]);
@@ -156,7 +187,17 @@ void zakoncz(Wynik& wy, Zegar::time_point t0, Zegar::time_point t1, Zegar::time_
     else wy.gotowe = 1;
 }
 
-Wynik sciezka_prawdziwa(const Wiersz& w, int n, int dl, const std::string& plik) {
+const char* nazwa_stanu(Slowo::Stan s) {
+    switch (s) {
+        case Slowo::Stan::gotowe: return "accepted";
+        case Slowo::Stan::za_dlugie: return "too long";
+        case Slowo::Stan::za_glebokie: return "too deep";
+        case Slowo::Stan::za_duzo_zapisow: return "too many saves";
+    }
+    return "?";
+}
+
+Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& plik) {
     Wynik wy;
     const Reguly r = reguly_wiersza(w);
     Obraz img(SZER, WYS);
@@ -165,8 +206,7 @@ Wynik sciezka_prawdziwa(const Wiersz& w, int n, int dl, const std::string& plik)
     const Slowo::Stan st = s.przygotuj(w.zbior, r, n);
     const auto t1 = Zegar::now();
     if (st != Slowo::Stan::gotowe) {
-        std::snprintf(wy.blad, sizeof wy.blad, "refused (%s)",
-                      st == Slowo::Stan::za_dlugie ? "too long" : "too deep");
+        std::snprintf(wy.blad, sizeof wy.blad, "refused (%s)", nazwa_stanu(st));
         return wy;
     }
     Zolw z;
@@ -233,7 +273,7 @@ void zolw_plain(const std::string& slowo_, int dl, float przyrost, Obraz& img) {
     }
 }
 
-Wynik sciezka_wzorcowa(const Wiersz& w, int n, int dl, const std::string& plik) {
+Wynik sciezka_wzorcowa(const Definicja& w, int n, int dl, const std::string& plik) {
     Wynik wy;
     const Reguly r = reguly_wiersza(w);
     Obraz img(SZER, WYS);
@@ -380,7 +420,7 @@ std::string na_sekunde(std::uint64_t sym, double s) {
     return fmt("%.3g", static_cast<double>(sym) / s);
 }
 
-int komfortowe_n(const Wiersz& w) {
+int komfortowe_n(const Definicja& w) {
     int n = 1;
     while (n < 40 && rozmiar(w, n + 1).symbole <= WYGODNE_SLOWO) ++n;
     return n;
@@ -390,10 +430,65 @@ bool miesci_sie(const Ustawienia& u, std::uint64_t symbole) {
     return static_cast<double>(symbole) * u.mnoznik <= u.budzet_gib * 1024.0 * 1024.0 * 1024.0;
 }
 
+// ---- preparing alone: refusals and very deep words ----
+
+// A word that is only prepared: how long that takes, and what comes of it.
+struct Odmowa {
+    const char* opis;
+    Definicja d;
+    int n;
+    Slowo::Stan oczekiwany;
+};
+
+
+int pokaz_odmowy() {
+    const std::string y10000 = "X" + std::string(10000, 'Y');
+    const std::string y3000 = "X" + std::string(3000, 'Y');
+    const std::vector<Odmowa> tabela = {
+        {"X->X+10,000 Y, Y->F", {"X", "X", y10000, "Y", "F", 90.0f}, 2147483647, Slowo::Stan::za_dlugie},
+        {"X->X+10,000 Y, Y->F", {"X", "X", y10000, "Y", "F", 90.0f}, 1000000, Slowo::Stan::gotowe},
+        {"X->X+10,000 Y, Y->[", {"X", "X", y10000, "Y", "[", 90.0f}, 1000000, Slowo::Stan::gotowe},
+        {"X->X+3,000 Y, Y->F", {"X", "X", y3000, "Y", "F", 90.0f}, 2147483647, Slowo::Stan::za_dlugie},
+        {"X->X+3,000 Y, Y->F", {"X", "X", y3000, "Y", "F", 90.0f}, 1000001, Slowo::Stan::za_glebokie},
+        {"A->AF", {"A", "A", "AF", "~", "~", 90.0f}, 2147483647, Slowo::Stan::za_glebokie},
+        {"row 5", z_wiersza(KATALOG[4]), 2147483647, Slowo::Stan::za_dlugie},
+        {"F->[F[F", {"F", "F", "[F[F", "~", "~", 90.0f}, 38, Slowo::Stan::gotowe},
+        {"X->X[[, Y->Y]], XY", {"XY", "X", "X[[", "Y", "Y]]", 90.0f}, 600000, Slowo::Stan::za_duzo_zapisow},
+        {"X->XX[, Y->YY], XY", {"XY", "X", "XX[", "Y", "YY]", 90.0f}, 30, Slowo::Stan::za_duzo_zapisow},
+    };
+    std::printf("| definition | count | outcome | symbols | prepare s | MiB |\n|:---|---:|:---|---:|---:|---:|\n");
+    int zle = 0;
+    for (const Odmowa& o : tabela) {
+        const Reguly r = reguly_wiersza(o.d);
+        Slowo::Stan st = Slowo::Stan::gotowe;
+        const Pomiar p = w_dziecku([&] {
+            Wynik w;
+            const auto t0 = Zegar::now();
+            Slowo s;
+            const Slowo::Stan wy = s.przygotuj(o.d.zbior, r, o.n);
+            w.sek = sekundy(t0, Zegar::now());
+            w.symbole = s.dlugosc().nasycony ? UINT64_MAX : s.dlugosc().w;
+            w.f = static_cast<std::uint64_t>(wy);
+            w.gotowe = 1;
+            return w;
+        });
+        st = static_cast<Slowo::Stan>(p.w.f);
+        const bool ok = p.ok() && st == o.oczekiwany;
+        if (!ok) ++zle;
+        const std::string ile = p.w.symbole == UINT64_MAX ? "> 2^64" : z_przecinkami(p.w.symbole);
+        std::printf("| %s | %d | %s%s | %s | %.4g | %s |\n", o.opis, o.n, p.ok() ? nazwa_stanu(st) : p.opis.c_str(),
+                    ok ? "" : " (UNEXPECTED)", st == Slowo::Stan::za_glebokie ? "-" : ile.c_str(), p.w.sek,
+                    mib(p.maxrss_kib).c_str());
+        std::fflush(stdout);
+    }
+    return zle == 0 ? 0 : 1;
+}
+
 void uzycie() {
     std::fprintf(stderr,
                  "usage: bench_fraktale [--no-baseline] [--budget-gib=G] [--factor=K] [--len=N]\n"
-                 "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [ROW[:COUNT] ...]\n");
+                 "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [--edges] [--refusals]\n"
+                 "                      [ROW[:COUNT] ...]\n");
 }
 
 }  // namespace
@@ -403,6 +498,8 @@ int main(int argc, char** argv) {
     const char* tmpdir = std::getenv("TMPDIR");
     u.tmp = tmpdir && *tmpdir ? tmpdir : "/tmp";
     std::vector<Przypadek> przypadki;
+    std::vector<std::string> wiersze;  // ROW[:COUNT] as given, read once the options are known
+    bool same_krawedzie = false, odmowy = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto wartosc = [&](const char* pre) -> const char* {
@@ -412,48 +509,62 @@ int main(int argc, char** argv) {
         if (a == "--no-baseline") u.wzorzec = false;
         else if (a == "--detail") u.szczegoly = true;
         else if (a == "--sizes") u.rozmiary = true;
+        else if (a == "--edges") same_krawedzie = true;
+        else if (a == "--refusals") odmowy = true;
         else if (const char* v = wartosc("--budget-gib=")) u.budzet_gib = std::atof(v);
         else if (const char* v2 = wartosc("--factor=")) u.mnoznik = std::atof(v2);
         else if (const char* v3 = wartosc("--len=")) u.dl = std::atoi(v3);
         else if (const char* v4 = wartosc("--tmp=")) u.tmp = v4;
         else if (const char* v5 = wartosc("--repeat=")) u.powtorzenia = std::max(1, std::atoi(v5));
         else if (a == "-h" || a == "--help") { uzycie(); return 0; }
-        else {
-            int r = 0, n = -1;
-            char reszta = 0;
-            const int k = std::sscanf(a.c_str(), "%d:%d%c", &r, &n, &reszta);
-            if (!(k == 2 || (k == 1 && a.find(':') == std::string::npos)) || r < 1 || r > ILE_WIERSZY ||
-                (k == 2 && n < 0)) {
-                std::fprintf(stderr, "bad case '%s'\n", a.c_str());
-                uzycie();
-                return 2;
-            }
-            if (k == 1) n = komfortowe_n(KATALOG[r - 1]);
-            przypadki.push_back({r, n});
+        else wiersze.push_back(a);
+    }
+    auto wiersz = [&u](int r, int n) {
+        return Przypadek{"row " + std::to_string(r), z_wiersza(KATALOG[r - 1]), n, u.dl};
+    };
+    for (const std::string& a : wiersze) {
+        int r = 0, n = -1;
+        char reszta = 0;
+        const int k = std::sscanf(a.c_str(), "%d:%d%c", &r, &n, &reszta);
+        if (!(k == 2 || (k == 1 && a.find(':') == std::string::npos)) || r < 1 || r > ILE_WIERSZY ||
+            (k == 2 && n < 0)) {
+            std::fprintf(stderr, "bad case '%s'\n", a.c_str());
+            uzycie();
+            return 2;
         }
+        if (k == 1) n = komfortowe_n(z_wiersza(KATALOG[r - 1]));
+        przypadki.push_back(wiersz(r, n));
     }
 
     if (u.rozmiary) {
         for (int r = 1; r <= ILE_WIERSZY; ++r) {
             std::printf("row %2d:", r);
-            for (int n = 1; n <= 12; ++n) std::printf(" %d:%s", n, z_przecinkami(rozmiar(KATALOG[r - 1], n).symbole).c_str());
+            for (int n = 1; n <= 12; ++n)
+                std::printf(" %d:%s", n, z_przecinkami(rozmiar(z_wiersza(KATALOG[r - 1]), n).symbole).c_str());
             std::printf("\n");
         }
         return 0;
     }
 
-    if (przypadki.empty()) {
-        for (int r = 1; r <= ILE_WIERSZY; ++r) przypadki.push_back({r, komfortowe_n(KATALOG[r - 1])});
+    if (odmowy) return pokaz_odmowy();
+
+    if (same_krawedzie) {
+        for (const Przypadek& p : krawedzie(u.dl)) przypadki.push_back(p);
+    } else if (przypadki.empty()) {
+        auto jest = [&przypadki](int r, int n) {
+            return std::any_of(przypadki.begin(), przypadki.end(), [&](const Przypadek& p) {
+                return p.nazwa == "row " + std::to_string(r) && p.n == n && p.dl != 0;
+            });
+        };
+        for (int r = 1; r <= ILE_WIERSZY; ++r) przypadki.push_back(wiersz(r, komfortowe_n(z_wiersza(KATALOG[r - 1]))));
         for (int r : {1, 5, 8, 10}) {
             int n = NAJWIEKSZE_N;
-            while (n > 1 && !miesci_sie(u, rozmiar(KATALOG[r - 1], n).symbole)) --n;
-            const bool jest = std::any_of(przypadki.begin(), przypadki.end(),
-                                          [&](const Przypadek& p) { return p.wiersz == r && p.n == n; });
-            if (!jest) przypadki.push_back({r, n});
+            while (n > 1 && !miesci_sie(u, rozmiar(z_wiersza(KATALOG[r - 1]), n).symbole)) --n;
+            if (!jest(r, n)) przypadki.push_back(wiersz(r, n));
         }
-        const bool jest = std::any_of(przypadki.begin(), przypadki.end(),
-                                      [](const Przypadek& p) { return p.wiersz == 5 && p.n == 10; });
-        if (!jest) przypadki.push_back({5, 10});
+        for (const Przypadek& p : krawedzie(u.dl))
+            if (p.nazwa.compare(0, 4, "row ") != 0 || !jest(std::atoi(p.nazwa.c_str() + 4), p.n) || p.dl != u.dl)
+                przypadki.push_back(p);
     }
 
     std::string katalog = u.tmp + "/bench_fraktale.XXXXXX";
@@ -475,23 +586,24 @@ int main(int argc, char** argv) {
                 "empty child %s MiB, best of up to %d runs under %.0f s\n\n",
                 u.dl, SZER, WYS, u.budzet_gib, u.mnoznik, mib(pusty.maxrss_kib).c_str(), u.powtorzenia,
                 KROTKI_PRZEBIEG_S);
-    std::printf("| row | count | symbols | F | real s | real symbols/s | real MiB | base s | base symbols/s | "
+    std::printf("| case | count | length | symbols | F | real s | real symbols/s | real MiB | base s | base symbols/s | "
                 "base MiB | ratio | image |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|\n");
+    std::printf("|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|\n");
 
     std::vector<std::string> uwagi, szczegoly;
     int zle = 0;
     for (const Przypadek& p : przypadki) {
-        const Wiersz& w = KATALOG[p.wiersz - 1];
+        const Definicja& w = p.d;
         const Rozmiar rz = rozmiar(w, p.n);
         const std::string plik_r = katalog + "/real.raw", plik_b = katalog + "/base.raw";
-        const int dl = u.dl;
+        const int dl = p.dl;
+        const std::string kto = p.nazwa + " count " + std::to_string(p.n) + " length " + std::to_string(p.dl);
         const int n = p.n;
         const Pomiar pr = najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(w, n, dl, plik_r); });
         Pomiar pb;
         bool wzorzec = u.wzorzec && miesci_sie(u, rz.symbole);
         if (u.wzorzec && !wzorzec) {
-            uwagi.push_back("row " + std::to_string(p.wiersz) + " count " + std::to_string(p.n) +
+            uwagi.push_back(kto +
                             ": baseline skipped, it would need about " +
                             fmt("%.1f", static_cast<double>(rz.symbole) * u.mnoznik / (1 << 30)) +
                             " GiB (budget " + fmt("%.1f", u.budzet_gib) + " GiB)");
@@ -510,11 +622,11 @@ int main(int argc, char** argv) {
             ++zle;
         }
         if (!pr.ok()) {
-            uwagi.push_back("row " + std::to_string(p.wiersz) + " count " + std::to_string(p.n) + ": real path " + pr.opis);
+            uwagi.push_back(kto + ": real path " + pr.opis);
             ++zle;
         }
         if (wzorzec && !pb.ok()) {
-            uwagi.push_back("row " + std::to_string(p.wiersz) + " count " + std::to_string(p.n) + ": baseline " + pb.opis);
+            uwagi.push_back(kto + ": baseline " + pb.opis);
             ++zle;
         }
         std::remove(plik_r.c_str());
@@ -533,13 +645,13 @@ int main(int argc, char** argv) {
             kol_b_m = mib(pb.maxrss_kib);
             if (pr.ok() && pr.w.sek > 0) kol_ratio = fmt("%.1f", pb.w.sek / pr.w.sek);
         }
-        std::printf("| %d | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", p.wiersz, p.n,
+        std::printf("| %s | %d | %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", p.nazwa.c_str(), p.n, p.dl,
                     z_przecinkami(rz.symbole).c_str(), z_przecinkami(rz.f).c_str(), kol_r_s.c_str(),
                     kol_r_v.c_str(), kol_r_m.c_str(), kol_b_s.c_str(), kol_b_v.c_str(), kol_b_m.c_str(),
                     kol_ratio.c_str(), obraz.c_str());
         std::fflush(stdout);
         if (u.szczegoly) {
-            std::string t = "row " + std::to_string(p.wiersz) + " count " + std::to_string(p.n) + ": real prepare " +
+            std::string t = kto + ": real prepare " +
                             fmt("%.4f", pr.w.sek_slowo) + " s, draw " + fmt("%.3f", pr.w.sek_rysowanie) +
                             " s, cpu " + fmt("%.3f", pr.cpu) + " s";
             if (wzorzec && pb.ok())

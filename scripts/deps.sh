@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program (run) or its tests (test) need,
-# only those missing. Needs root, or sudo.
+# Installs the Debian packages the program (run), its Windows build (windows)
+# or its tests (test, both builds) need, only those missing. Needs root, or
+# sudo.
 set -euo pipefail
 
 run_pkgs=(g++ make cmake pkg-config libsdl2-dev libx11-dev)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev ninja-build python3 xvfb xauth xdotool x11-apps x11-utils
            imagemagick openbox wmctrl tmux clang libclang-rt-14-dev)
+# The cross compiler, and dpkg-dev for unpacking Debian's sources of the
+# libraries (apt-get source).
+windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev)
+test_pkgs+=("${windows_pkgs[@]}" wine64)
 
 case "${1:-run}" in
   run) want=("${run_pkgs[@]}") ;;
   test) want=("${test_pkgs[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  windows) want=("${windows_pkgs[@]}") ;;
+  *) echo "usage: $0 run|windows|test" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -6,9 +6,6 @@
 #include <iostream>
 #include <limits>
 
-#include "lsystem.h"
-#include "teksty.h"
-
 namespace {
 
 std::string komunikat;
@@ -78,23 +75,6 @@ std::string zapytaj_slowo(const char* pytanie) {
     std::string s;
     if (!(std::cin >> s)) koniec_wejscia();
     return s;
-}
-
-void napisz_za_dlugie(std::uint64_t symbole, bool nasycony) {
-    std::string t = ZA_DLUGIE_1;
-    if (nasycony) t += ZA_DLUGIE_PONAD;
-    t += std::to_string(symbole);
-    t += ZA_DLUGIE_2;
-    t += std::to_string(NAJDLUZSZE_SLOWO);
-    t += ZA_DLUGIE_3;
-    napisz(t.c_str());
-}
-
-void napisz_za_glebokie() {
-    std::string t = ZA_GLEBOKIE_1;
-    t += std::to_string(NAJWIEKSZA_GLEBOKOSC);
-    t += ZA_GLEBOKIE_2;
-    napisz(t.c_str());
 }
 
 void zapamietaj_komunikat(const std::string& tekst) { komunikat = tekst; }

@@ -2,7 +2,6 @@
 // read from standard input.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 // Thrown to end the program from wherever the dialogue is; main catches it.
@@ -24,8 +23,6 @@ std::string zapytaj_slowo(const char* pytanie);  // one whitespace-delimited wor
 void napisz(const char* tekst);
 // Writes `tekst`, `szczegol` and a line end to standard error as one write.
 void napisz_blad(const char* tekst, const char* szczegol);
-void napisz_za_dlugie(std::uint64_t symbole, bool nasycony);
-void napisz_za_glebokie();
 
 // A message kept for the next menu (the menu clears the console first).
 void zapamietaj_komunikat(const std::string& tekst);

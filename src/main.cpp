@@ -7,8 +7,8 @@
 #include "konsola.h"
 #include "lsystem.h"
 #include "platform.h"
+#include "rysowanie.h"
 #include "teksty.h"
-#include "turtle.h"
 
 const Wiersz KATALOG[ILE_WIERSZY] = {
     {"F+F+F", "F", "F+F-F-F+F", "f", "f", 120.0f},

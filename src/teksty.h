@@ -44,6 +44,9 @@ inline constexpr const char* ZA_DLUGIE_2 = " SYMBOLI, A NAJWIECEJ MOZNA ";
 inline constexpr const char* ZA_DLUGIE_3 = "\n";
 inline constexpr const char* ZA_GLEBOKIE_1 = "\n ZA DUZO ITERACJI: TEN FRAKTAL MOZNA PRZEPISAC NAJWYZEJ ";
 inline constexpr const char* ZA_GLEBOKIE_2 = " RAZY\n";
+// A count whose drawing might have to remember too many places at once.
+inline constexpr const char* ZA_DUZO_ZAPISOW_1 = "\n ZA DUZO ITERACJI: ZOLW MUSIALBY PAMIETAC NARAZ PONAD ";
+inline constexpr const char* ZA_DUZO_ZAPISOW_2 = " MIEJSC\n";
 
 // The drawing.
 inline constexpr const char* PYTANIE_DLUGOSC = "\n\n PODAJ DLUGOSC ODCINKA F : ";

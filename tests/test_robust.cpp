@@ -43,6 +43,10 @@ std::string odmowa_za_dlugie() {
            std::to_string(NAJDLUZSZE_SLOWO) + ZA_DLUGIE_3;
 }
 
+std::string odmowa_za_duzo_zapisow() {
+    return std::string(ZA_DUZO_ZAPISOW_1) + std::to_string(NAJWIECEJ_ZAPISOW) + ZA_DUZO_ZAPISOW_2;
+}
+
 std::string odmowa_za_glebokie() {
     return std::string(ZA_GLEBOKIE_1) + std::to_string(NAJWIEKSZA_GLEBOKOSC) + ZA_GLEBOKIE_2;
 }
@@ -332,6 +336,11 @@ TEST_F(Odpornosc, OgromneIlosciIteracji) {
         {"zamiana X i Y, nieparzyscie", "XF\n2\nX\nY\nY\nX\n90\n", "2147483647", "", "YF"},
         {"rosnie o jeden", "X\n1\nX\nXF\n90\n", "1000", "", X1000.c_str()},
         {"rosnie o jeden", "X\n1\nX\nXF\n90\n", "2147483647", odmowa_za_glebokie(), "XFFF"},
+        // 2^30 - 1 saves, each gone back to, all made before the first is.
+        {"zapisy do konca", "XY\n2\nX\nXX[\nY\nYY]\n90\n", "30", odmowa_za_duzo_zapisow(),
+         "XX[XX[[XX[XX[[[YY]YY]]YY]YY]]]"},
+        // Saves never gone back to: no refusal.
+        {"zapisy bez konca", "F\n1\nF\n[F[F\n90\n", "3", "", "[[[F[F[[F[F[[[F[F[[F[F"},
         {"ujemna", "F\n1\nF\nFF\n90\n", "-2147483648", "", "F"},
         {"zero", "F\n1\nF\nFF\n90\n", "0", "", "F"},
     };

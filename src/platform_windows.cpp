@@ -1,0 +1,190 @@
+// The platform layer over the Windows console: _getch for the console key,
+// ANSI sequences (virtual terminal processing) or `cls` for clearing, Sleep
+// with a finer system timer for slow drawings, and a console control handler
+// for Ctrl+C.
+
+#include "platform.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <conio.h>
+#include <io.h>
+#include <mmsystem.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+#ifndef STATUS_CONTROL_C_EXIT
+#define STATUS_CONTROL_C_EXIT 0xC000013AL
+#endif
+
+namespace {
+
+// A console output handle and its mode as found at start.
+struct Wyjscie {
+    HANDLE uchwyt = INVALID_HANDLE_VALUE;
+    DWORD tryb = 0;
+    bool konsola = false;  // a console screen buffer (not a file or pipe)
+    bool ansi = false;     // ... that now understands ANSI sequences
+};
+
+Wyjscie wyjscie, bledy;  // standard output, standard error
+bool wejscie_konsola = false;
+std::streambuf* bufor_wejscia = nullptr;  // std::cin's own buffer at start
+
+// Held by the ending thread until the process is gone, so that nothing
+// changes a console mode after it has been put back.
+std::mutex tryb_mx;
+std::atomic<bool> rysowanie{false};
+std::atomic<bool> przerwanie{false};
+HANDLE przerwij = nullptr;          // set by Ctrl+C during a drawing: ends a pause
+std::atomic<bool> zegar{false};     // the system timer's resolution is raised
+
+constexpr int INNY_KLAWISZ = 256;   // any key that is not Escape but has no byte of its own
+constexpr UINT ROZDZIELCZOSC_MS = 1;
+
+void przygotuj_wyjscie(Wyjscie& w, DWORD ktore) {
+    w.uchwyt = GetStdHandle(ktore);
+    if (w.uchwyt == nullptr || w.uchwyt == INVALID_HANDLE_VALUE) return;
+    if (!GetConsoleMode(w.uchwyt, &w.tryb)) return;
+    w.konsola = true;
+    w.ansi = (w.tryb & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+             SetConsoleMode(w.uchwyt, w.tryb | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+void przywroc_wyjscie(const Wyjscie& w) {
+    if (w.konsola) SetConsoleMode(w.uchwyt, w.tryb);
+}
+
+void zakoncz_zegar() {
+    if (zegar.exchange(false)) timeEndPeriod(ROZDZIELCZOSC_MS);
+}
+
+// Ends the process at once, without destructors and without the runtime's
+// exit handlers, which could run alongside the program's thread.
+[[noreturn]] void zakoncz_proces(UINT status) {
+    TerminateProcess(GetCurrentProcess(), status);
+    ExitProcess(status);
+}
+
+BOOL WINAPI obsluz_konsole(DWORD zdarzenie) {
+    if (zdarzenie == CTRL_C_EVENT && rysowanie.load()) {
+        przerwanie.store(true);
+        SetEvent(przerwij);
+        return TRUE;
+    }
+    if (zdarzenie == CTRL_C_EVENT || zdarzenie == CTRL_BREAK_EVENT) {
+        // At a question: the program ends, as Ctrl+C ends a console program.
+        tryb_mx.lock();  // never released
+        przywroc_terminal();
+        zakoncz_zegar();
+        zakoncz_proces(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+    }
+    // The console window closes, the user logs off, the system shuts down.
+    tryb_mx.lock();
+    przywroc_terminal();
+    return FALSE;  // the system's own handling ends the process
+}
+
+// Whether console keys come from the console itself (and not from a
+// redirected std::cin, as in tests).
+bool z_konsoli() { return wejscie_konsola && std::cin.rdbuf() == bufor_wejscia; }
+
+int klawisz_z_konsoli() {
+    const int c = _getch();
+    if (c == 0 || c == 0xE0) {
+        // An arrow, a function key and the like: two codes, one key.
+        _getch();
+        return INNY_KLAWISZ;
+    }
+    if (c == 3) {
+        // _getch reads Ctrl+C as a key: it ends the program as at a question.
+        obsluz_konsole(CTRL_C_EVENT);
+    }
+    return c;
+}
+
+}  // namespace
+
+void przygotuj_platforme() {
+    bufor_wejscia = std::cin.rdbuf();
+    DWORD tryb = 0;
+    const HANDLE we = GetStdHandle(STD_INPUT_HANDLE);
+    wejscie_konsola = we != nullptr && we != INVALID_HANDLE_VALUE && GetConsoleMode(we, &tryb);
+    przygotuj_wyjscie(wyjscie, STD_OUTPUT_HANDLE);
+    przygotuj_wyjscie(bledy, STD_ERROR_HANDLE);
+    przerwij = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    SetConsoleCtrlHandler(obsluz_konsole, TRUE);
+}
+
+void przywroc_terminal() {
+    przywroc_wyjscie(wyjscie);
+    przywroc_wyjscie(bledy);
+}
+
+int klawisz_konsoli() {
+    std::cout.flush();
+    if (z_konsoli()) return klawisz_z_konsoli();
+    for (;;) {
+        const int c = std::cin.get();
+        if (c == std::char_traits<char>::eof()) {
+            std::cin.clear();
+            return -1;
+        }
+        if (!std::isspace(c)) return c == 27 ? 27 : (c == 0 ? INNY_KLAWISZ : c);
+    }
+}
+
+void uspij_ms(int ms) {
+    if (ms <= 0) return;
+    // Only slow drawings pause: the default timer (about 16 ms) would make
+    // them many times slower than elsewhere, so it runs finer until the
+    // drawing ends.
+    if (rysowanie.load() && !zegar.load() && timeBeginPeriod(ROZDZIELCZOSC_MS) == TIMERR_NOERROR) zegar.store(true);
+    if (przerwij != nullptr)
+        WaitForSingleObject(przerwij, static_cast<DWORD>(ms));
+    else
+        Sleep(static_cast<DWORD>(ms));
+}
+
+void wyczysc_konsole() {
+    if (wyjscie.konsola && !wyjscie.ansi) {
+        // A console without ANSI sequences (before Windows 10).
+        std::cout.flush();
+        if (std::system("cls") == 0) return;
+    }
+    std::cout << "\x1b[H\x1b[2J\x1b[3J";
+    std::cout.flush();
+}
+
+void ustaw_rysowanie(bool trwa) {
+    przerwanie.store(false);
+    if (przerwij != nullptr) ResetEvent(przerwij);
+    rysowanie.store(trwa);
+    if (!trwa) zakoncz_zegar();
+}
+
+bool przerwano() { return przerwanie.load(std::memory_order_relaxed); }
+
+void zakoncz_teraz(int status) {
+    tryb_mx.lock();  // never released: the process ends holding it
+    przywroc_terminal();
+    zakoncz_zegar();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    zakoncz_proces(static_cast<UINT>(status));
+}
+
+bool blad_to_terminal() {
+    // The progress line moves the cursor with ANSI sequences.
+    return bledy.konsola && bledy.ansi;
+}

@@ -1,0 +1,245 @@
+#!/usr/bin/python3
+"""fraktale.exe under wine64, on a private Xvfb, against the Linux build.
+
+Each session is fed the same answers through standard input, once to the
+Linux program and once to fraktale.exe: the transcripts must be the same
+(Windows writes CR LF where Linux writes LF), both must end with status 0,
+and after every drawing the window must show the same picture. The window's
+drawing area may sit elsewhere on the screen (wine places the frame by its
+own metrics), so the pictures are compared in the drawing area's own
+coordinates, over the part both screenshots show.
+
+    tests/windows/wine.py --exe build-windows/fraktale.exe --linux build/fraktale \\
+                          --prefix build-windows/wine
+
+The wine prefix is made at the first run and kept. Every process started
+here is stopped by its own pid (wine's by `wineserver -k` on the private
+prefix)."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import harness  # noqa: E402  (screenshots, waits, the X server)
+
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
+ARGS = None
+
+# The answers of a whole session, in steps: (what is typed, what follows:
+# None, "drawing" (a window to compare, then the closing keys),
+# or "last drawing" (a window to compare, then Escape)).
+SESJA = [
+    ("1\n3\n5\n10\nn\n", "drawing"),  # catalogue row 3 (Hilbert), 5 passes
+    # an own fractal (a plant: saves, two rules, a fractional angle), 5 passes
+    ("2\nX\n2\nX\nF[+X]F[-X]+X\nF\nFF\n20.5\n5\n4\nn\n", "last drawing"),
+]
+MENU = "WYBIERZ : "
+
+
+def wine_env(display):
+    return {"PATH": "/usr/bin:/bin", "DISPLAY": display, "HOME": ARGS.prefix + ".home",
+            "WINEPREFIX": ARGS.prefix, "WINEARCH": "win64", "WINEDEBUG": "-all",
+            # no questions about wine's Mono and Gecko add-ons
+            "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+
+def prepare_prefix(display):
+    """Makes the wine prefix once (wine's first start); returns its seconds."""
+    os.makedirs(ARGS.prefix + ".home", exist_ok=True)
+    if os.path.exists(os.path.join(ARGS.prefix, "system.reg")):
+        return 0.0
+    t0 = time.monotonic()
+    r = subprocess.run([WINE, "wineboot", "-i"], env=wine_env(display), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+    stop_wine(display)
+    if not os.path.exists(os.path.join(ARGS.prefix, "system.reg")):
+        raise AssertionError("wineboot made no prefix (%d): %s" % (r.returncode, r.stdout[-2000:]))
+    return time.monotonic() - t0
+
+
+def stop_wine(display):
+    subprocess.run([WINESERVER, "-k"], env=wine_env(display), stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+
+class Program:
+    """One run of a build, fed through a pipe, its output in files."""
+
+    def __init__(self, cmd, env, workdir):
+        self.dir = tempfile.mkdtemp(prefix="run-", dir=workdir)
+        self.out_path = os.path.join(self.dir, "out")
+        self.err_path = os.path.join(self.dir, "err")
+        with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
+            self.proc = subprocess.Popen(cmd, env=env, stdin=subprocess.PIPE, stdout=out, stderr=err)
+
+    def type(self, text):
+        self.proc.stdin.write(text.encode())
+        self.proc.stdin.flush()
+
+    def output(self):
+        with open(self.out_path, "rb") as f:
+            return f.read().decode("ascii", errors="replace")
+
+    def errors(self):
+        with open(self.err_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def end_input(self):
+        if not self.proc.stdin.closed:
+            self.proc.stdin.close()
+
+    def wait(self, timeout=harness.SHORT):
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise harness.Timeout("the program did not end within %.0f s; stderr: %s"
+                                  % (timeout, self.errors()[-500:])) from None
+
+    def stop(self):
+        self.end_input()
+        harness.stop_process(self.proc)
+
+
+def drawing_area(x, wid):
+    """The window's drawing area: its absolute x, y, width, height."""
+    out = x.run(["xwininfo", "-id", str(wid)]).stdout
+    vals = {}
+    for line in out.splitlines():
+        k, _, v = line.strip().partition(":")
+        vals[k] = v.strip()
+    return tuple(int(vals[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def picture(x, prog):
+    """Waits for the window and its finished picture. Returns the window id,
+    its drawing area and the white pixels as drawing-area coordinates."""
+    wid = harness.wait_for("the window (stderr: %s)" % prog.errors()[-300:], x.windows, harness.LONG)[0]
+    shot, _ = x.settled_picture()
+    area = drawing_area(x, wid)
+    ox, oy = area[0], area[1]
+    w = shot.width
+    white = {(i % w - ox, i // w - oy) for i in shot.white}
+    other = {(i % w - ox, i // w - oy) for i in shot.other}
+    return wid, area, white, other, shot
+
+
+def press_in_window(x, wid, key="x"):
+    x.run(["xdotool", "windowfocus", "--sync", str(wid)], check=False)
+    x.run(["xdotool", "key", key], check=False)
+
+
+def session(x, cmd, env, workdir):
+    """Runs the whole session; returns (transcript, status, pictures)."""
+    prog = Program(cmd, env, workdir)
+    pictures = []
+    try:
+        menus = 1
+        for answers, then in SESJA:
+            harness.wait_for("the menu", lambda: prog.output().count(MENU) >= menus, harness.LONG)
+            prog.type(answers)
+            wid, area, white, other, _ = picture(x, prog)
+            pictures.append((area, white, other))
+            if then == "drawing":
+                prog.type("k\n")  # the console key, then one in the window
+                menus += 1
+                end = time.monotonic() + harness.SHORT
+                while prog.output().count(MENU) < menus:
+                    if time.monotonic() > end:
+                        raise harness.Timeout("the menu did not come back after the closing keys")
+                    press_in_window(x, wid)
+                    time.sleep(0.3)
+                x.wait_no_window()
+            else:
+                prog.type("\x1b")
+        prog.end_input()
+        status = prog.wait(harness.LONG)
+        return prog.output(), status, pictures, prog.errors()
+    finally:
+        prog.stop()
+
+
+class NaWine(unittest.TestCase):
+    """The Windows build and the Linux build, the same session on one X server."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.mkdtemp(prefix="wine-")
+        cls.x = harness.XServer(1280, 1024).start()
+        cls.first_start = prepare_prefix(cls.x.display)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_wine(cls.x.display)
+        cls.x.stop()
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def test_sesja_jak_na_linuksie(self):
+        t0 = time.monotonic()
+        linux = session(self.x, [ARGS.linux], self.x.env(), self.workdir)
+        t1 = time.monotonic()
+        windows = session(self.x, [WINE, ARGS.exe], wine_env(self.x.display), self.workdir)
+        t2 = time.monotonic()
+        stop_wine(self.x.display)
+        print("wine.py: first start of wine %.1f s; the session %.1f s on Linux, %.1f s under wine"
+              % (self.first_start, t1 - t0, t2 - t1), file=sys.stderr)
+
+        self.assertEqual(linux[1], 0, "Linux build, stderr: %s" % linux[3])
+        self.assertEqual(windows[1], 0, "fraktale.exe, stderr: %s" % windows[3])
+        self.assertEqual(windows[0].replace("\r\n", "\n"), linux[0])
+        self.assertEqual(len(windows[2]), len(SESJA))
+
+        for n, ((la, lw, lo), (wa, ww, wo)) in enumerate(zip(linux[2], windows[2]), 1):
+            with self.subTest(drawing=n):
+                # The drawing area is as large as the screen in both.
+                self.assertEqual(la[2:], (self.x.width, self.x.height))
+                self.assertEqual(wa[2:], (self.x.width, self.x.height))
+                # The part of the drawing area both screenshots show.
+                x0, y0 = max(-la[0], -wa[0], 0), max(-la[1], -wa[1], 0)
+                x1 = min(self.x.width - la[0], self.x.width - wa[0], la[2])
+                y1 = min(self.x.height - la[1], self.x.height - wa[1], la[3])
+
+                def seen(s):
+                    return {(u, v) for (u, v) in s if x0 <= u < x1 and y0 <= v < y1}
+
+                lw, ww = seen(lw), seen(ww)
+                self.assertEqual(seen(lo), set(), "grey pixels in the Linux picture")
+                self.assertEqual(seen(wo), set(), "grey pixels in the Windows picture")
+                self.assertGreater(len(lw), 1000, "the compared part shows hardly anything")
+                if lw != ww:
+                    self.fail("the pictures differ in %d pixels (only Linux: %s; only Windows: %s)"
+                              % (len(lw ^ ww), sorted(lw - ww)[:10], sorted(ww - lw)[:10]))
+
+
+def main():
+    global ARGS
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--linux", required=True)
+    ap.add_argument("--prefix", required=True, help="the wine prefix (made at the first run)")
+    ARGS, rest = ap.parse_known_args()
+    ARGS.exe, ARGS.linux, ARGS.prefix = (os.path.abspath(p) for p in (ARGS.exe, ARGS.linux, ARGS.prefix))
+    for p in (WINE, WINESERVER):
+        if not os.access(p, os.X_OK):
+            print("wine.py: %s missing (Debian package wine64)" % p, file=sys.stderr)
+            return 1
+    missing = harness.missing_tools()
+    if missing:
+        print("wine.py: missing: %s" % ", ".join(missing), file=sys.stderr)
+        return 1
+    try:
+        r = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
+    finally:
+        harness.stop_everything()
+    return 0 if r.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
