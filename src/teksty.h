@@ -60,7 +60,10 @@ inline constexpr const char* UTRATA_EKRANU = "\n UTRACONO POLACZENIE Z EKRANEM, 
 inline constexpr const char* BLAD_EKRANU = "\n SERWER EKRANU ODRZUCIL ZADANIE, KONIEC PROGRAMU: ";
 // Shown under the next menu when memory ran out.
 inline constexpr const char* BRAK_PAMIECI = "\n ZABRAKLO PAMIECI, SPROBUJ MNIEJSZEGO FRAKTALA\n";
-// The progress line on standard error during a long drawing.
+// The progress line on standard error during a long drawing: on a line of
+// its own below the last question (POSTEP_POD first), rewritten in place,
+// and at the end erased, that line alone.
+inline constexpr const char* POSTEP_POD = "\n";
 inline constexpr const char* POSTEP_1 = "\r RYSUJE: ";
 inline constexpr const char* POSTEP_2 = "%, ZOSTALO OKOLO ";
 inline constexpr const char* POSTEP_3 = " s ";
