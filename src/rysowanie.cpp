@@ -147,6 +147,7 @@ void rysuj() {
     const int klawisz = klawisz_konsoli();
     if (klawisz < 0 || klawisz == 27) {
         closegraph();
+        if (klawisz < 0) koniec_wejscia();
         throw Koniec{0};
     }
     getch();

@@ -58,6 +58,10 @@ inline constexpr const char* BLAD_OKNA = "\n NIE MOZNA OTWORZYC OKNA GRAFICZNEGO
 // program ends. The display's name or the server's error follows.
 inline constexpr const char* UTRATA_EKRANU = "\n UTRACONO POLACZENIE Z EKRANEM, KONIEC PROGRAMU: ";
 inline constexpr const char* BLAD_EKRANU = "\n SERWER EKRANU ODRZUCIL ZADANIE, KONIEC PROGRAMU: ";
+// On standard error when standard input or output fails; the program ends.
+// The system's reason follows.
+inline constexpr const char* BLAD_WEJSCIA = "\n BLAD CZYTANIA STANDARDOWEGO WEJSCIA, KONIEC PROGRAMU: ";
+inline constexpr const char* BLAD_WYJSCIA = "\n BLAD PISANIA NA STANDARDOWE WYJSCIE, KONIEC PROGRAMU: ";
 // Shown under the next menu when memory ran out.
 inline constexpr const char* BRAK_PAMIECI = "\n ZABRAKLO PAMIECI, SPROBUJ MNIEJSZEGO FRAKTALA\n";
 // The progress line on standard error during a long drawing: on a line of

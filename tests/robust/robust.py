@@ -16,6 +16,9 @@
              XTEST in the focused window, and sent to the window), in one
              run of the program, the menu back every time; Escape at the
              console key and the close button, status 0 every time.
+  strumienie standard input and output that fail (a full disk, closed, a
+             directory) and memory running out while an answer is read: a
+             clear message and status, never a silent success.
   ekran      the display lost (--losses times each, default 20): the X
              server killed while the console key and the window key are
              awaited and during a fast and a slow drawing, and the
@@ -355,6 +358,15 @@ def window_key_then_eof(p, x):
     p.type(b"\x04")
 
 
+def key_and_answer_at_once(p, x):
+    p.type(b"k1\n")  # the console key and, in the same burst, the next menu's answer
+    wait_until("canonical mode again", lambda: p.mode()[3] & termios.ICANON, 30)
+    if not x.key_in_window("x"):
+        raise Failure("no key could be pressed in the window")
+    p.wait_text(b"WYBIERZ FRAKTAL : ", 2)  # the 1 typed ahead chose the catalogue again
+    p.type(b"\x04")
+
+
 def ctrl_c_then_escape(p, x):
     p.type(b"\x03")
     p.wait_noncanonical(30)  # the drawing stopped, the program waits for the key
@@ -395,6 +407,7 @@ TERMINAL_CASES = [
     ("klawisz okna, zamkniecie okna", at_window_key, close_button, ends_with_status(0)),
     ("klawisz okna, SIGTERM", at_window_key, sent(S.SIGTERM), ends_by(S.SIGTERM)),
     ("klawisz okna, klawisz i Ctrl+D w menu", at_window_key, window_key_then_eof, ends_with_status(0)),
+    ("klawisz konsoli razem z odpowiedzia", at_console_key, key_and_answer_at_once, ends_with_status(0)),
     ("rysowanie, Ctrl+C i Escape", during_drawing, ctrl_c_then_escape, ends_with_status(0)),
     ("rysowanie, zamkniecie okna", during_drawing, close_button, ends_with_status(0)),
     ("rysowanie, SIGTERM", during_drawing, sent(S.SIGTERM), ends_by(S.SIGTERM)),
@@ -495,6 +508,99 @@ def closing(args):
                 survived += 1
     print("zamykanie: %d of %d trials survived" % (survived, args.trials))
     return 1 if failures else 0
+
+
+# ---------------------------------------------------------------- standard streams
+
+
+SESSION = b"1\n3\n2\n10\nn\n\x1b"  # a whole short session, Escape at the end
+READ_FAILED = b"BLAD CZYTANIA STANDARDOWEGO WEJSCIA, KONIEC PROGRAMU: "
+WRITE_FAILED = b"BLAD PISANIA NA STANDARDOWE WYJSCIE, KONIEC PROGRAMU: "
+OUT_OF_MEMORY = b"ZABRAKLO PAMIECI"
+
+
+def big_axiom(path):
+    """An own fractal whose axiom is 64 MiB (more than the memory given to
+    the program below), then the catalogue and back, then end of input."""
+    with open(path, "wb") as f:
+        f.write(b"2\n")
+        for _ in range(64):
+            f.write(b"F" * (1 << 20))
+        f.write(b"\n1\n0\n")
+
+
+# name, standard input (bytes, "closed" or a path), standard output
+# ("pipe", "closed" or a path), memory limit (KiB), status, what standard
+# error must say, what standard output must say
+STREAM_CASES = [
+    ("wyjscie /dev/full", SESSION, "/dev/full", None, 1, WRITE_FAILED + b"No space left on device", None),
+    ("wyjscie zamkniete", SESSION, "closed", None, 1, WRITE_FAILED + b"Bad file descriptor", None),
+    ("wejscie katalogiem", "/", "pipe", None, 1, READ_FAILED + b"Is a directory", b"WYBIERZ : "),
+    ("wejscie zamkniete", "closed", "pipe", None, 1, READ_FAILED + b"Bad file descriptor", b"WYBIERZ : "),
+    ("aksjomat ponad pamiec", big_axiom, "pipe", 100000, 0, None, OUT_OF_MEMORY),
+]
+
+
+def streams(args):
+    """The program with standard input and output that fail: a message on
+    standard error and status 1, never a session drawn into nothing or an
+    end that looks like success; memory running out while an answer is read
+    is said like any other lack of memory, and the program goes on."""
+    failed = []
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    with tempfile.TemporaryDirectory() as cwd:
+        for name, stdin, stdout, limit, status, err_text, out_text in STREAM_CASES:
+            if callable(stdin):
+                path = os.path.join(cwd, "wejscie")
+                stdin(path)
+                stdin = path
+            fds = {}
+            if isinstance(stdin, bytes):
+                with open(os.path.join(cwd, "wejscie"), "wb") as f:
+                    f.write(stdin)
+                stdin = os.path.join(cwd, "wejscie")
+            if stdin != "closed":
+                fds[0] = os.open(stdin, os.O_RDONLY | (os.O_DIRECTORY if os.path.isdir(stdin) else 0))
+            out_path = os.path.join(cwd, "wyjscie")
+            if stdout != "closed":
+                fds[1] = os.open(out_path if stdout == "pipe" else stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+            err_path = os.path.join(cwd, "bledy")
+            fds[2] = os.open(err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+
+            def child(fds=fds, limit=limit):
+                for fd in (0, 1, 2):
+                    if fd in fds:
+                        os.dup2(fds[fd], fd)
+                    else:
+                        os.close(fd)
+                if limit:
+                    resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, limit * 1024))
+
+            problems = []
+            try:
+                r = subprocess.run([args.program], env=env, cwd=cwd, preexec_fn=child, pass_fds=tuple(fds.values()),
+                                   timeout=bound(60), stdin=None, stdout=None, stderr=None)
+                if r.returncode != status:
+                    problems.append("status %d, not %d" % (r.returncode, status))
+            except subprocess.TimeoutExpired:
+                problems.append("still running after %.0f s" % bound(60))
+            finally:
+                for fd in fds.values():
+                    os.close(fd)
+            err = open(err_path, "rb").read()
+            out = open(out_path, "rb").read() if stdout == "pipe" else b""
+            if err_text is not None and err.strip().splitlines() != [err_text]:
+                problems.append("standard error says %r" % err[-300:])
+            if err_text is None and err:
+                problems.append("standard error says %r" % err[-300:])
+            if out_text is not None and out_text not in out:
+                problems.append("standard output lacks %r" % out_text)
+            print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
+            if problems:
+                failed.append(name)
+    print("strumienie: %d of %d cases passed" % (len(STREAM_CASES) - len(failed), len(STREAM_CASES)))
+    return 1 if failed else 0
 
 
 # ---------------------------------------------------------------- many closes in a row
@@ -748,7 +854,8 @@ def main():
     return rc
 
 
-SUITES = {"terminal": terminal, "zamykanie": closing, "zamkniecia": closes, "ekran": lost_display}
+SUITES = {"terminal": terminal, "zamykanie": closing, "zamkniecia": closes, "ekran": lost_display,
+          "strumienie": streams}
 
 
 if __name__ == "__main__":
