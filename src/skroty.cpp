@@ -1,21 +1,12 @@
-// The words of this file:
-// - exact range (zakres): with a whole-number turning angle, the headings
-//   reached in at most `zakres` net turns are whole numbers below 2^24, so
-//   every float sum on the way is exact and the heading is just j * przyrost.
-// - exact-heading table: the step (b, a) of every such j, filled as the
-//   drawing reaches them; with it a turn is j +- 1 and a table look-up.
-// - heading class (klasa): the heading modulo 360 as a number of turns in
-//   [0, klasy); a piece's shape depends on nothing else.
-// - lattice (krata): the angle is a multiple of 90 and every step so far is
-//   exactly (+-dlugosc, ~0) or (~0, +-dlugosc), so whole positions stay whole.
-// - move: one command of a compiled piece, the net turns before it and what
-//   follows them (F, f, a save, a going back, or turns alone at the end).
-// - spine (kregoslup): a balanced piece's moves outside any brackets, each
-//   bracketed part standing as the truncation to whole pixels it amounts to.
-// - trace (obrys): a piece's path for one heading class in exact geometry, in
-//   units of the segment length: where it ends and the box it stays in.
-// - dry run (na sucho): a piece followed with the float sums of the turtle,
-//   drawing nothing, to see whether any place it stands on is on the image.
+// The words of this file, one line each:
+// exact range: within `zakres` net turns of a whole angle, every heading j * przyrost is a whole float, sums exact.
+// exact-heading table: the step (b, a) of each j of the exact range; a turn is then j +- 1 and a look-up.
+// heading class: the heading modulo 360 as whole turns in [0, klasy); a piece's shape depends on nothing else.
+// lattice: an angle of a multiple of 90 whose every step is +-dlugosc along an axis: whole positions stay whole.
+// move: a compiled piece's command with its net turns before it (F, f, save, go back, or turns alone at its end).
+// spine: a balanced piece's moves outside brackets, each bracketed part standing as the truncation it amounts to.
+// trace: a piece's path in exact geometry for one heading class, in segment lengths: where it ends, its box.
+// dry run: a piece followed with the turtle's own float sums, drawing nothing, to see whether it meets the image.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range and its compiled moves go back only to saves of its own, are
@@ -31,7 +22,7 @@
 #include "lsystem.h"
 
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
-                                                "box test"};
+                                                "box test", "zero steps"};
 
 namespace {
 
@@ -110,6 +101,8 @@ struct Skompilowany {
     // The most truncations at going back that lie on the way to any place
     // of the piece (each moves the turtle by less than a pixel).
     std::int32_t obciecia = 0;
+    std::int32_t netto = 0;  // a balanced piece's net turns, start to end
+    bool ma_F = false;       // whether it draws a line
     mutable std::vector<Obrys> obrysy;  // by heading class, made as needed
 };
 
@@ -160,7 +153,7 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
         switch (ch) {
             case '+': ++obroty; continue;
             case '-': --obroty; continue;
-            case 'F': rodzaj = RUCH_F; break;
+            case 'F': rodzaj = RUCH_F; p.ma_F = true; break;
             case 'f': rodzaj = RUCH_f; break;
             case '[': rodzaj = RUCH_ZAPISZ; break;
             default: rodzaj = RUCH_WROC; break;
@@ -179,6 +172,7 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
     } else if (m.na_wierzchu != 0) {
         p.kregoslup.push_back(ruch(m.na_wierzchu, RUCH_OBROT));
     }
+    if (p.zrownowazony) p.netto = m.netto;
 }
 
 // The heading of j turns. Never -0 (j = 0 with a negative angle): the plain
@@ -214,6 +208,7 @@ struct Skroty {
         int j;
     };
     std::vector<Zapis> stos_na_sucho;  // saves of a dry run
+    bool bez_ruchu_F = false;          // zero steps: an F came, the start pixel is drawn
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -604,7 +599,74 @@ bool w_ramce(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     return true;
 }
 
+// ---- zero steps ----
+
+// The heading of the zero-step turtle: the float sums as written, and no
+// step ever needed (every one is zero).
+struct KatBezKroku {
+    bool obrot(Zolw& z, int znak, float&, float&) {
+        z.kat = znak > 0 ? z.kat + z.przyrost : z.kat - z.przyrost;
+        return true;
+    }
+    bool wroc(Zolw& z, float nk, float&, float&) {
+        z.kat = nk;
+        return true;
+    }
+    void krok(Zolw&, float&, float&) {}
+};
+
+// The pen of a turtle that never moves: it only notes that a line came.
+struct PioroBezRuchu {
+    bool& rysuje;
+    int cx, cy;
+    void do_(float, float) { rysuje = true; }
+    void stan(float, float) {}
+    void oddaj() {}
+};
+
 }  // namespace
+
+bool bez_ruchu_mozna(Zolw& z) {
+    // With length 0 a step is cos and sin times 0: exactly zero while the
+    // heading is finite. It stays so: once it is 2^26 turns large, adding a
+    // turn no longer changes it.
+    if (!wlaczony(z, SKROT_ZERO) || z.dlugosc != 0 || !(std::fabs(z.przyrost) <= 1e29f)) return false;
+    if (!(std::fabs(z.px) < 2147483648.0f && std::fabs(z.py) < 2147483648.0f)) return false;
+    if (z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;  // a save keeps it as it is
+    if (!(z.b == 0.0f && z.a == 0.0f)) return false;
+    dane(z).bez_ruchu_F = false;
+    return true;
+}
+
+void bez_ruchu(Zolw& z, const char* s, std::size_t n) {
+    PioroBezRuchu pen{dane(z).bez_ruchu_F, obetnij(z.px), obetnij(z.py)};
+    petla(z, KatBezKroku{}, s, 0, n, pen);
+}
+
+void bez_ruchu(Zolw& z, const Kawalek& kw) {
+    Skroty& sk = dane(z);
+    int j = 0;
+    // A balanced piece within the exact range ends at its net turns.
+    if (sk.wielokrotnosc(z.kat, j)) {
+        const Skompilowany& p = sk.skompilowany(kw);
+        if (p.zrownowazony && j + p.obrot_min >= -sk.zakres && j + p.obrot_max <= sk.zakres) {
+            z.kat = kat_obrotow(j + p.netto, z.przyrost);
+            sk.bez_ruchu_F = sk.bez_ruchu_F || p.ma_F;
+            return;
+        }
+    }
+    bez_ruchu(z, kw.polecenia.data(), kw.polecenia.size());
+}
+
+void bez_ruchu_koniec(Zolw& z, Obraz& img) {
+    Skroty& sk = dane(z);
+    ++sk.odpalenia[SKROT_ZERO];
+    if (sk.bez_ruchu_F) {
+        const int x = obetnij(z.px), y = obetnij(z.py);
+        line(x, y, x, y, img);
+    }
+    z.przelicz_krok();
+}
 
 Odpalenia odpalenia(const Zolw& z) { return z.skroty ? z.skroty->odpalenia : Odpalenia{}; }
 

@@ -22,6 +22,7 @@ enum Skrot : unsigned {
     SKROT_DALEKO,    // the far jump
     SKROT_NA_SUCHO,  // the dry run
     SKROT_RAMKA,     // the box test
+    SKROT_ZERO,      // zero steps: the whole drawing is the start pixel
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
@@ -44,3 +45,13 @@ std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vecto
 // shortcut takes it. False, with nothing changed, when its moves cannot be
 // used here; then its symbols must be carried out.
 bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
+
+// Zero steps: whether, from here on, every step of the drawing is exactly
+// zero (length 0 and a heading that can never leave float's finite range),
+// so that the turtle never moves. Then only its heading is followed, by
+// bez_ruchu(), and bez_ruchu_koniec() draws the start pixel (if any F came)
+// and sets the step of the final heading.
+bool bez_ruchu_mozna(Zolw& z);
+void bez_ruchu(Zolw& z, const char* s, std::size_t n);
+void bez_ruchu(Zolw& z, const Kawalek& kw);
+void bez_ruchu_koniec(Zolw& z, Obraz& img);

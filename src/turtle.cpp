@@ -68,6 +68,7 @@ struct Prowadzenie {
     Obraz& img;
     bool wolno;
     Obserwator* obserwator;
+    bool bez_ruchu_ = false;  // zero steps (skroty.h): only the heading is followed
     std::uint64_t zrobione = 0;
     std::uint64_t nastepny_przeglad = CO_ILE;
 
@@ -77,7 +78,8 @@ struct Prowadzenie {
             // are dropped between them.
             for (std::size_t i = 0; i < n; i += ODCINEK_TEKSTU) {
                 const std::size_t k = std::min(ODCINEK_TEKSTU, n - i);
-                wykonaj_w_obrazie(z, p + i, k, img);
+                if (bez_ruchu_) bez_ruchu(z, p + i, k);
+                else wykonaj_w_obrazie(z, p + i, k, img);
                 if (!po(k)) return false;
             }
             return true;
@@ -94,7 +96,8 @@ struct Prowadzenie {
 
     bool kawalek(const Kawalek& k) {
         if (wolno) return tekst(k.tekst.data(), k.tekst.size());
-        if (!wykonaj_kawalek(z, k, img)) wykonaj_w_obrazie(z, k.polecenia.data(), k.polecenia.size(), img);
+        if (bez_ruchu_) bez_ruchu(z, k);
+        else if (!wykonaj_kawalek(z, k, img)) wykonaj_w_obrazie(z, k.polecenia.data(), k.polecenia.size(), img);
         return po(k.tekst.size());
     }
 
@@ -118,5 +121,8 @@ void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie)
 bool rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno, Obserwator* obserwator) {
     z.ustaw_zasieg(s.zapisy().zasieg);
     Prowadzenie p{z, img, wolno, obserwator};
-    return s.rozwin(p);
+    p.bez_ruchu_ = !wolno && bez_ruchu_mozna(z);
+    const bool calosc = s.rozwin(p);
+    if (p.bez_ruchu_) bez_ruchu_koniec(z, img);
+    return calosc;
 }

@@ -286,8 +286,8 @@ struct KatZwykly {
 //   anything else: nothing.
 // The policy is taken by value: its state stays in registers.
 template <class Kat, class Pen>
-__attribute__((always_inline)) inline std::size_t petla(Zolw& z, Kat kierunek, const char* s, std::size_t k, std::size_t n,
-                                                         Pen& pen) {
+__attribute__((always_inline)) inline std::size_t petla(Zolw& z, Kat kierunek, const char* s, std::size_t k,
+                                                        std::size_t n, Pen& pen) {
     float x = z.px, y = z.py, sb = z.b, sa = z.a;
     for (; k < n; ++k) {
         switch (s[k]) {

@@ -21,9 +21,9 @@ std::vector<T> od_dna(std::stack<T> s) {
 }
 }  // namespace
 
-Wzorzec wzorzec(const std::string& slowo, unsigned w, unsigned h, int dl, float przyrost) {
+Wzorzec wzorzec(const std::string& slowo, unsigned szer, unsigned wys, int dl, float przyrost) {
     std::vector<Odcinek> out;
-    float x = static_cast<float>(w / 2), y = static_cast<float>(h / 2), k = 0.0f;
+    float x = static_cast<float>(szer / 2), y = static_cast<float>(wys / 2), k = 0.0f;
     float sb = 0.0f, sa = 0.0f;
     auto krok = [&] {
         const double r = k * 3.141592653589793 / 180.0;
@@ -59,7 +59,7 @@ Wzorzec wzorzec(const std::string& slowo, unsigned w, unsigned h, int dl, float 
     return {std::move(out), x, y, k, sb, sa, od_dna(sx), od_dna(sy), od_dna(sk)};
 }
 
-std::vector<Odcinek> linie_wzorcowe(const std::string& slowo, unsigned w, unsigned h, int dl,
+std::vector<Odcinek> linie_wzorcowe(const std::string& slowo, unsigned szer, unsigned wys, int dl,
                                     float przyrost) {
-    return wzorzec(slowo, w, h, dl, przyrost).linie;
+    return wzorzec(slowo, szer, wys, dl, przyrost).linie;
 }

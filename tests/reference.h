@@ -15,7 +15,7 @@ struct Wzorzec {
     std::vector<int> stos_x, stos_y;  // bottom first
     std::vector<float> stos_kat;
 };
-Wzorzec wzorzec(const std::string& slowo, unsigned w, unsigned h, int dl, float przyrost);
+Wzorzec wzorzec(const std::string& slowo, unsigned szer, unsigned wys, int dl, float przyrost);
 
-std::vector<Odcinek> linie_wzorcowe(const std::string& slowo, unsigned w, unsigned h, int dl,
+std::vector<Odcinek> linie_wzorcowe(const std::string& slowo, unsigned szer, unsigned wys, int dl,
                                     float przyrost);
