@@ -672,6 +672,51 @@ bool sdl_odczytaj_okno(std::vector<std::uint8_t>& px, int& w, int& h) {
     return sdl().odczytaj(px, w, h);
 }
 
+bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h) {
+    Kit& k = kit();
+    if (k.zaplecze) return rozmiar_ekranu(w, h);  // a stand-in (tests)
+#ifndef _WIN32
+    // No display named at all: nothing to ask SDL (whose drivers would only
+    // complain on standard error while finding that out).
+    auto ustawiona = [](const char* n) {
+        const char* v = std::getenv(n);
+        return v && *v;
+    };
+    if (!ustawiona("DISPLAY") && !ustawiona("WAYLAND_DISPLAY") && !ustawiona("SDL_VIDEODRIVER")) {
+        k.blad = "brak ekranu (nie ustawiono DISPLAY ani WAYLAND_DISPLAY)";
+        return false;
+    }
+#endif
+    // SDL from this thread, started and stopped here: no window, and the
+    // window's thread is not running (this is for drawing without one).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        k.blad = blad_sdl("SDL_Init");
+        SDL_Quit();
+        return false;
+    }
+    std::string powod;
+    if (bez_ekranu(powod)) {
+        k.blad = powod;
+        SDL_Quit();
+        return false;
+    }
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) != 0) {
+        k.blad = blad_sdl("SDL_GetDesktopDisplayMode");
+        SDL_Quit();
+        return false;
+    }
+    SDL_Quit();
+    if (m.w <= 0 || m.h <= 0) {
+        k.blad = "SDL_GetDesktopDisplayMode: zly rozmiar ekranu";
+        return false;
+    }
+    w = static_cast<std::uint32_t>(m.w);
+    h = static_cast<std::uint32_t>(m.h);
+    return true;
+}
+
 // ---- the display's failures, where SDL draws through Xlib ----
 
 #if defined(FRAKTALE_X11) && defined(SDL_VIDEO_DRIVER_X11)

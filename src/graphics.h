@@ -51,6 +51,10 @@ void ustaw_przy_utracie_ekranu(void (*f)(bool zerwane, const char* szczegol));
 
 // Screen size in pixels; false with the reason in kit_blad() when no display.
 bool rozmiar_ekranu(std::uint32_t& w, std::uint32_t& h);
+// The same for a drawing that opens no window: the primary screen's desktop
+// mode, asked without starting the window's thread (or the stand-in's
+// screen in tests); false with the reason in kit_blad() when no display.
+bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h);
 // Opens a window with a w x h drawing area, black, titled `title`, its frame at
 // (left, top). Returns 1, or -1 when it cannot be opened (reason in kit_blad()).
 int initwindow(int width, int height, const char* title, int left = 0, int top = 0);

@@ -9,6 +9,7 @@
 #include "platform.h"
 #include "rysowanie.h"
 #include "teksty.h"
+#include "wiersz_polecen.h"
 
 const Wiersz KATALOG[ILE_WIERSZY] = {
     {"F+F+F", "F", "F+F-F-F+F", "f", "f", 120.0f},
@@ -88,8 +89,14 @@ int fraktale() {
 }
 
 #ifndef FRAKTALE_BEZ_MAIN
-int main() {
+int main(int argc, char** argv) {
     przygotuj_platforme();
+    if (argc > 1) {
+        // With arguments: one figure into a file, no window, no questions.
+        const int status = wiersz_polecen(argc, argv);
+        przywroc_terminal();
+        return status;
+    }
     ustaw_przy_zamknieciu([] { zakoncz_teraz(0); });
     ustaw_przy_utracie_ekranu([](bool zerwane, const char* szczegol) {
         napisz_blad(zerwane ? UTRATA_EKRANU : BLAD_EKRANU, szczegol);
