@@ -142,6 +142,15 @@ class XServer:
             if p is not None and p.poll() is None:
                 p.kill()
                 p.wait()
+        # A killed Xvfb leaves its lock and socket behind, which would keep
+        # the number taken for every later server on this machine.
+        if self.xvfb is not None and self.display:
+            n = self.display.lstrip(":")
+            for f in ("/tmp/.X%s-lock" % n, "/tmp/.X11-unix/X%s" % n):
+                try:
+                    os.unlink(f)
+                except OSError:
+                    pass
 
     def stop(self):
         _stop(self.openbox)
