@@ -20,7 +20,9 @@ import time
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import figure  # noqa: E402
+import xserver  # noqa: E402
 
 SVG_NS = "{http://www.w3.org/2000/svg}"
 failures = []
@@ -144,6 +146,31 @@ def test_files(binary, tmp):
         full = 860 - bw <= bw / length + 2 or 660 - bh <= bh / length + 2
         check(inside and full, "fit row %d: length %d, box %d..%d x %d..%d in 900x700 with margin 20"
               % (preset, length, min(xs), max(xs), min(ys), max(ys)))
+
+
+def test_screen_size(binary, tmp):
+    """Without --size: the primary screen's size (an X server of 1000x700),
+    1920x1080 without any display, nothing on standard error either way."""
+    png = os.path.join(tmp, "screen.png")
+    base = dict(os.environ)
+    for k in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        base.pop(k, None)
+    argv = [binary, "-p", "6", "-n", "5", "-l", "7", "-o", png]
+    with xserver.XServer(1000, 700) as x:
+        r = run(argv, env=x.env(base))
+    fields, _ = read_png(png)
+    check(r.returncode == 0 and r.stderr == "" and fields[1:3] == ["1000", "700"],
+          "screen size: an X screen of 1000x700 gives %s (%r)" % ("x".join(fields[1:3]), r.stderr))
+    r = run(argv, env=base)
+    fields, _ = read_png(png)
+    check(r.returncode == 0 and r.stderr == "" and fields[1:3] == ["1920", "1080"],
+          "screen size: no display gives %s (%r)" % ("x".join(fields[1:3]), r.stderr))
+    base["DISPLAY"] = ":1"  # hopefully nobody's; then SDL cannot start
+    if not os.path.exists("/tmp/.X11-unix/X1"):
+        r = run(argv, env=base)
+        fields, _ = read_png(png)
+        check(r.returncode == 0 and fields[1:3] == ["1920", "1080"],
+              "screen size: an unreachable display gives %s" % "x".join(fields[1:3]))
 
 
 def listing(folder):
@@ -289,6 +316,7 @@ def main():
     try:
         test_files(binary, tmp)
         test_arguments(binary, tmp)
+        test_screen_size(binary, tmp)
         test_unwritable(binary, tmp)
         test_interrupted(binary, tmp, a.trials)
     finally:
