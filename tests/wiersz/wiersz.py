@@ -155,6 +155,9 @@ def test_screen_size(binary, tmp):
     base = dict(os.environ)
     for k in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
         base.pop(k, None)
+    # Under LeakSanitizer: what SDL's start-up leaves in D-Bus is not ours.
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ci", "lsan.supp")
+    base.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.abspath(supp))
     argv = [binary, "-p", "6", "-n", "5", "-l", "7", "-o", png]
     with xserver.XServer(1000, 700) as x:
         r = run(argv, env=x.env(base))
