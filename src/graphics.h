@@ -40,6 +40,13 @@ OknoZaplecze& zaplecze();
 // end the process at once. The program installs its own handler.
 void ustaw_przy_zamknieciu(void (*f)());
 
+// Called from the window's thread when the display is lost at any moment
+// (`zerwane`: the connection broke, the server died, the client was killed)
+// or refused a request; `szczegol` names the display or the error. It must
+// end the process at once; without a handler the kit says it on standard
+// error and ends with status 1.
+void ustaw_przy_utracie_ekranu(void (*f)(bool zerwane, const char* szczegol));
+
 // ---- the kit's functions, used by the renderer ----
 
 // Screen size in pixels; false with the reason in kit_blad() when no display.

@@ -98,6 +98,10 @@ int main(int argc, char** argv) {
         return status;
     }
     ustaw_przy_zamknieciu([] { zakoncz_teraz(0); });
+    ustaw_przy_utracie_ekranu([](bool zerwane, const char* szczegol) {
+        napisz_blad(zerwane ? UTRATA_EKRANU : BLAD_EKRANU, szczegol);
+        zakoncz_teraz(1);
+    });
     const int status = fraktale();
     przywroc_terminal();
     return status;

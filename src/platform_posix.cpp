@@ -82,6 +82,24 @@ bool z_terminala() { return zapisano && std::cin.rdbuf() == bufor_wejscia; }
 
 constexpr int INNY_KLAWISZ = 256;  // any key that is not Escape but has no byte of its own
 
+// One byte from the terminal, waiting at most `ms` milliseconds (-1: as long
+// as it takes). 1: read; 0: none came in time; -1: end or error.
+int czytaj_bajt(unsigned char& c, int ms) {
+    if (ms >= 0) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        int r;
+        do {
+            r = poll(&p, 1, ms);
+        } while (r < 0 && errno == EINTR);
+        if (r <= 0) return 0;
+    }
+    ssize_t n;
+    do {
+        n = read(STDIN_FILENO, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    return n == 1 ? 1 : -1;
+}
+
 int klawisz_z_terminala() {
     termios raw{};
     tcgetattr(STDIN_FILENO, &raw);
@@ -95,24 +113,24 @@ int klawisz_z_terminala() {
         surowo = 1;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    unsigned char buf[32];
-    ssize_t n;
-    do {
-        n = read(STDIN_FILENO, buf, sizeof buf);
-    } while (n < 0 && errno == EINTR);
+    // One key only: one byte, or one key's escape sequence; whatever was
+    // typed after it stays for the next question.
+    unsigned char c = 0;
+    const int wynik_odczytu = czytaj_bajt(c, -1);
     int wynik = -1;
-    if (n > 0) {
-        wynik = buf[0];
-        if (buf[0] == 27) {
-            // Escape alone, or the start of a key's sequence (an arrow sends
-            // ESC [ A): a sequence comes in at once.
-            pollfd p{STDIN_FILENO, POLLIN, 0};
-            if (n > 1 || poll(&p, 1, 30) > 0) {
-                // Drain the rest of the sequence.
-                while (poll(&p, 1, 5) > 0 && read(STDIN_FILENO, buf, sizeof buf) > 0) {
+    if (wynik_odczytu > 0) {
+        wynik = c;
+        if (c == 27 && czytaj_bajt(c, 30) > 0) {
+            // Not Escape alone: the rest of the key's sequence comes at once.
+            // ESC [ (CSI): parameters up to a final byte in 0x40..0x7E;
+            // ESC O (SS3): one more byte; ESC and any other byte (Alt+key).
+            if (c == '[') {
+                while (czytaj_bajt(c, 5) > 0 && !(c >= 0x40 && c <= 0x7E)) {
                 }
-                wynik = INNY_KLAWISZ;
+            } else if (c == 'O') {
+                czytaj_bajt(c, 5);
             }
+            wynik = INNY_KLAWISZ;
         }
     }
     {

@@ -59,7 +59,7 @@ public:
         const double zostalo = czesc > 0 ? minelo * (1.0 - czesc) / czesc : 0.0;
         const std::string t = std::string(POSTEP_1) + std::to_string(static_cast<int>(czesc * 100)) +
                               POSTEP_2 + std::to_string(static_cast<long long>(zostalo + 0.5)) + POSTEP_3;
-        pisz(t);
+        pisz(widoczny_ ? t : POSTEP_POD + t);
         widoczny_ = true;
     }
 
@@ -147,6 +147,7 @@ void rysuj() {
     const int klawisz = klawisz_konsoli();
     if (klawisz < 0 || klawisz == 27) {
         closegraph();
+        if (klawisz < 0) koniec_wejscia();
         throw Koniec{0};
     }
     getch();

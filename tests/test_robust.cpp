@@ -143,6 +143,7 @@ struct Zla {
     std::string tekst;  // the line typed at number and word questions
     std::string znak;   // the line typed at one-character questions
     Skutek liczba, ulamek, slowo, znak_, klawisz;
+    const char* koniec_linii = "\n";  // how every line of the session ends
 };
 
 std::vector<Zla> zle_odpowiedzi() {
@@ -177,6 +178,14 @@ std::vector<Zla> zle_odpowiedzi() {
         {"bajty spoza ascii", "\xc5\xbc\xff", "\xff", S::ponownie, S::ponownie, S::przyjete, S::przyjete,
          S::przyjete},
         {"escape", "\x1b", "\x1b", S::ponownie, S::ponownie, S::przyjete, S::przyjete, S::koniec},
+        {"litery, linie konczone CR", "abc", "q", S::ponownie, S::ponownie, S::przyjete, S::przyjete,
+         S::przyjete, "\r"},
+        {"litery, linie konczone CR LF", "abc", "q", S::ponownie, S::ponownie, S::przyjete, S::przyjete,
+         S::przyjete, "\r\n"},
+        {"ulamek, linie konczone CR", "3.5", "", S::ponownie, S::przyjete, S::przyjete, S::nie_dotyczy,
+         S::nie_dotyczy, "\r"},
+        {"pusta linia, linie konczone CR", "", "", S::pominiete, S::pominiete, S::pominiete, S::pominiete,
+         S::pominiete, "\r"},
     };
 }
 
@@ -208,9 +217,9 @@ protected:
     }
 };
 
-std::string odpowiedzi(const Sesja& s, std::size_t od, std::size_t do_) {
+std::string odpowiedzi(const Sesja& s, std::size_t od, std::size_t do_, const char* koniec_linii = "\n") {
     std::string r;
-    for (std::size_t i = od; i < do_; ++i) r += s.kroki[i].odpowiedz + "\n";
+    for (std::size_t i = od; i < do_; ++i) r += s.kroki[i].odpowiedz + koniec_linii;
     return r;
 }
 
@@ -238,9 +247,8 @@ TEST_F(Odpornosc, ZleOdpowiedziWKazdymPytaniu) {
 
         for (std::size_t i = 0; i < n; ++i) {
             const Krok& k = s.kroki[i];
-            const std::string przed = odpowiedzi(s, 0, i);
             const std::string gdzie = std::string(s.nazwa) + ", pytanie " + std::to_string(i);
-            sprawdz(gdzie + ": koniec wejscia", przed, do_pytania(s, i), okna_do(s, i));
+            sprawdz(gdzie + ": koniec wejscia", odpowiedzi(s, 0, i), do_pytania(s, i), okna_do(s, i));
 
             for (const Zla& z : zle) {
                 const Skutek sk = skutek(z, k.typ);
@@ -248,20 +256,22 @@ TEST_F(Odpornosc, ZleOdpowiedziWKazdymPytaniu) {
                 const bool jeden_znak = k.typ == Typ::znak || k.typ == Typ::klawisz;
                 const std::string tekst = jeden_znak ? z.znak : z.tekst;
                 const std::string co = gdzie + ", " + z.nazwa;
-                const std::string reszta = odpowiedzi(s, i + 1, n);
+                const std::string kl = z.koniec_linii;
+                const std::string przed = odpowiedzi(s, 0, i, z.koniec_linii);
+                const std::string reszta = odpowiedzi(s, i + 1, n, z.koniec_linii);
                 switch (sk) {
                     case Skutek::ponownie:
-                        sprawdz(co, przed + tekst + "\n" + k.odpowiedz + "\n" + reszta,
+                        sprawdz(co, przed + tekst + kl + k.odpowiedz + kl + reszta,
                                 do_pytania(s, i) + k.ponownie + cala.substr(do_pytania(s, i).size()), 1);
                         // Right before the end of input it is not asked again.
                         sprawdz(co + ", potem koniec", przed + tekst, do_pytania(s, i), okna_do(s, i));
                         break;
                     case Skutek::pominiete:
-                        sprawdz(co, przed + tekst + "\n" + k.odpowiedz + "\n" + reszta, cala, 1);
-                        sprawdz(co + ", potem koniec", przed + tekst + "\n", do_pytania(s, i), okna_do(s, i));
+                        sprawdz(co, przed + tekst + kl + k.odpowiedz + kl + reszta, cala, 1);
+                        sprawdz(co + ", potem koniec", przed + tekst + kl, do_pytania(s, i), okna_do(s, i));
                         break;
                     case Skutek::przyjete:
-                        sprawdz(co, przed + tekst + "\n" + reszta, cala, 1);
+                        sprawdz(co, przed + tekst + kl + reszta, cala, 1);
                         if (k.zmienna) {
                             EXPECT_TRUE(*k.zmienna == tekst) << co;
                         }
@@ -271,7 +281,7 @@ TEST_F(Odpornosc, ZleOdpowiedziWKazdymPytaniu) {
                         sprawdz(co + ", potem koniec", przed + tekst, do_pytania(s, i + 1), okna_do(s, i + 1));
                         break;
                     case Skutek::koniec:
-                        sprawdz(co, przed + tekst + "\n" + reszta, do_pytania(s, i), okna_do(s, i));
+                        sprawdz(co, przed + tekst + kl + reszta, do_pytania(s, i), okna_do(s, i));
                         break;
                     case Skutek::nie_dotyczy:
                         break;
