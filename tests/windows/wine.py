@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""fraktale.exe under wine64, on a private Xvfb, against the Linux build.
+"""fraktale.exe under wine64, on a private Xvfb, against the Linux build;
+and its console keys in a real terminal.
 
 Each session is fed the same answers through standard input, once to the
 Linux program and once to fraktale.exe: the transcripts must be the same
@@ -8,6 +9,14 @@ and after every drawing the window must show the same picture. The window's
 drawing area may sit elsewhere on the screen (wine places the frame by its
 own metrics), so the pictures are compared in the drawing area's own
 coordinates, over the part both screenshots show.
+
+In a terminal (tmux), wine gives the program a console of its own, so the
+console key is read with _getch and Ctrl+C comes through the console's
+control handler: an arrow key (two codes) is one key that is not Escape,
+Ctrl+C stops a slow drawing (the picture stays, the closing keys work) and
+ends the program at a question. Wine's terminal console cannot deliver a
+lone Escape or the function keys, and prints ANSI sequences as text, so
+those are left to a real Windows console.
 
     tests/windows/wine.py --exe build-windows/fraktale.exe --linux build/fraktale \\
                           --prefix build-windows/wine
@@ -216,6 +225,94 @@ class NaWine(unittest.TestCase):
                 if lw != ww:
                     self.fail("the pictures differ in %d pixels (only Linux: %s; only Windows: %s)"
                               % (len(lw ^ ww), sorted(lw - ww)[:10], sorted(ww - lw)[:10]))
+
+
+class KonsolaWine(unittest.TestCase):
+    """fraktale.exe in a terminal: a console of wine's, keys through _getch."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.mkdtemp(prefix="wine-tty-")
+        cls.x = harness.XServer(1280, 1024).start()
+        prepare_prefix(cls.x.display)
+        cls.program = os.path.join(cls.workdir, "fraktale-wine")
+        with open(cls.program, "w") as f:
+            f.write("#!/bin/sh\nexec %s %s\n" % (WINE, ARGS.exe))
+        os.chmod(cls.program, 0o755)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_wine(cls.x.display)
+        cls.x.stop()
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def console(self):
+        env = wine_env(self.x.display)
+        del env["PATH"], env["DISPLAY"]
+        c = harness.Console(self.program, display=self.x.display, workdir=self.workdir, extra_env=env)
+        self.addCleanup(c.stop)
+        return c.start()
+
+    @staticmethod
+    def on_screen(c, text, timeout=harness.SHORT):
+        # Wine's console redraws the screen its own way: the pane, not the log
+        # (which has no blanks at the ends of its lines).
+        text = text.strip()
+        harness.wait_for("%r on the screen" % text, lambda: text in c.screen_text(), timeout)
+
+    def draw(self, c, answers):
+        self.on_screen(c, MENU, harness.LONG)
+        c.answer("1")
+        self.on_screen(c, "FRAKTAL :")
+        for a in answers:
+            c.answer(a)
+        return self.x.wait_window(harness.LONG)
+
+    def closing_keys(self, c, console_key):
+        c.press(console_key)
+        end = time.monotonic() + harness.SHORT
+        while self.x.windows():
+            self.assertTrue(c.alive(), "the program ended at the console key %s" % console_key)
+            if time.monotonic() > end:
+                raise harness.Timeout("the window stayed after %s and a key in the window" % console_key)
+            self.x.key("a")
+            time.sleep(0.3)
+
+    def test_klawisze_i_ctrl_c(self):
+        c = self.console()
+        # An arrow at the console key: one key, not Escape; the window key closes.
+        self.draw(c, ["3", "3", "10", "n"])
+        time.sleep(0.5)
+        self.closing_keys(c, "Up")
+        # Ctrl+C during a slow drawing (about a minute of it) stops it: the
+        # picture stays as it is and the closing keys work as usual.
+        self.draw(c, ["3", "7", "3", "t"])
+        harness.wait_for("the first lines", lambda: self.x.screenshot().data.strip(b"\x00"))
+        c.press("C-c")
+        time.sleep(1.0)
+        first = self.x.screenshot()
+        time.sleep(1.5)
+        self.assertTrue(first.same_as(self.x.screenshot()), "the drawing went on after Ctrl+C")
+        if not c.alive():
+            self.fail("Ctrl+C during a drawing ended the program: status %s, screen %r"
+                      % (c.wait_end(harness.SHORT)[0], c.screen_text()[-300:]))
+        # The window key alone does nothing yet: the console key comes first
+        # (nothing is left over from the arrow's two codes).
+        for _ in range(6):
+            self.x.key("a")
+            time.sleep(0.3)
+        self.assertTrue(self.x.windows(), "the window closed before the console key")
+        self.closing_keys(c, "Down")
+        # Ctrl+C at a question ends the program, as a console program ends
+        # at Ctrl+C (STATUS_CONTROL_C_EXIT; wine passes its low byte).
+        self.on_screen(c, MENU)
+        c.answer("2")
+        self.on_screen(c, "AKSJOMAT :")
+        c.press("C-c")
+        # (The terminal's mode is wine's console's own, set and put back by
+        # it, not by the program: not checked here.)
+        status, _ = c.wait_end(harness.SHORT)
+        self.assertEqual(status, 0xC000013A & 0xFF)
 
 
 def main():
