@@ -25,6 +25,9 @@
 //   --edges          only the edge cases (see krawedzie below)
 //   --refusals       only prepare the words of a table of very deep or
 //                    refused counts, timing each (see pokaz_odmowy)
+//   --shortcuts      only the table of the real path with each of the
+//                    turtle's shortcuts switched off in turn (see
+//                    pokaz_skroty); without it that table follows the first
 //   --tmp=DIR        scratch directory for the images (default $TMPDIR or /tmp)
 // Without cases: every row at its comfortable count, then rows 1, 5, 8 and 10
 // at the largest count (up to 10) whose baseline fits the budget, then the
@@ -51,6 +54,7 @@
 #include "lsystem.h"
 #include "main.h"
 #include "obraz.h"
+#include "skroty.h"
 #include "turtle.h"
 
 namespace {
@@ -187,7 +191,19 @@ void zakoncz(Wynik& wy, Zegar::time_point t0, Zegar::time_point t1, Zegar::time_
     else wy.gotowe = 1;
 }
 
-Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& plik) {
+const char* nazwa_stanu(Slowo::Stan s) {
+    switch (s) {
+        case Slowo::Stan::gotowe: return "accepted";
+        case Slowo::Stan::za_dlugie: return "too long";
+        case Slowo::Stan::za_glebokie: return "too deep";
+        case Slowo::Stan::za_duzo_zapisow: return "too many saves";
+    }
+    return "?";
+}
+
+// `maska`: the turtle's shortcuts allowed (skroty.h).
+Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& plik,
+                        std::uint32_t maska = WSZYSTKIE_SKROTY) {
     Wynik wy;
     const Reguly r = reguly_wiersza(w);
     Obraz img(SZER, WYS);
@@ -196,11 +212,11 @@ Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& pl
     const Slowo::Stan st = s.przygotuj(w.zbior, r, n);
     const auto t1 = Zegar::now();
     if (st != Slowo::Stan::gotowe) {
-        std::snprintf(wy.blad, sizeof wy.blad, "refused (%s)",
-                      st == Slowo::Stan::za_dlugie ? "too long" : "too deep");
+        std::snprintf(wy.blad, sizeof wy.blad, "refused (%s)", nazwa_stanu(st));
         return wy;
     }
     Zolw z;
+    z.skroty_wlaczone = maska;
     z.start(SZER, WYS, dl, w.przyrost_kat);
     rysuj_slowo(s, z, img, false);
     const auto t2 = Zegar::now();
@@ -431,9 +447,6 @@ struct Odmowa {
     Slowo::Stan oczekiwany;
 };
 
-const char* nazwa_stanu(Slowo::Stan s) {
-    return s == Slowo::Stan::gotowe ? "accepted" : s == Slowo::Stan::za_dlugie ? "too long" : "too deep";
-}
 
 int pokaz_odmowy() {
     const std::string y10000 = "X" + std::string(10000, 'Y');
@@ -441,11 +454,14 @@ int pokaz_odmowy() {
     const std::vector<Odmowa> tabela = {
         {"X->X+10,000 Y, Y->F", {"X", "X", y10000, "Y", "F", 90.0f}, 2147483647, Slowo::Stan::za_dlugie},
         {"X->X+10,000 Y, Y->F", {"X", "X", y10000, "Y", "F", 90.0f}, 1000000, Slowo::Stan::gotowe},
+        {"X->X+10,000 Y, Y->[", {"X", "X", y10000, "Y", "[", 90.0f}, 1000000, Slowo::Stan::gotowe},
         {"X->X+3,000 Y, Y->F", {"X", "X", y3000, "Y", "F", 90.0f}, 2147483647, Slowo::Stan::za_dlugie},
         {"X->X+3,000 Y, Y->F", {"X", "X", y3000, "Y", "F", 90.0f}, 1000001, Slowo::Stan::za_glebokie},
         {"A->AF", {"A", "A", "AF", "~", "~", 90.0f}, 2147483647, Slowo::Stan::za_glebokie},
         {"row 5", z_wiersza(KATALOG[4]), 2147483647, Slowo::Stan::za_dlugie},
         {"F->[F[F", {"F", "F", "[F[F", "~", "~", 90.0f}, 38, Slowo::Stan::gotowe},
+        {"X->X[[, Y->Y]], XY", {"XY", "X", "X[[", "Y", "Y]]", 90.0f}, 600000, Slowo::Stan::za_duzo_zapisow},
+        {"X->XX[, Y->YY], XY", {"XY", "X", "XX[", "Y", "YY]", 90.0f}, 30, Slowo::Stan::za_duzo_zapisow},
     };
     std::printf("| definition | count | outcome | symbols | prepare s | MiB |\n|:---|---:|:---|---:|---:|---:|\n");
     int zle = 0;
@@ -479,7 +495,38 @@ void uzycie() {
     std::fprintf(stderr,
                  "usage: bench_fraktale [--no-baseline] [--budget-gib=G] [--factor=K] [--len=N]\n"
                  "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [--edges] [--refusals]\n"
-                 "                      [ROW[:COUNT] ...]\n");
+                 "                      [--shortcuts] [ROW[:COUNT] ...]\n");
+}
+
+// What each of the turtle's shortcuts is worth: the real path with all of
+// them, then with each one switched off (its picture checked against the
+// first). Returns the number of cases that went wrong.
+int pokaz_skroty(const std::vector<Przypadek>& przypadki, const Ustawienia& u, const std::string& katalog) {
+    std::printf("| case | count | length | real s |");
+    for (const char* nazwa : NAZWY_SKROTOW) std::printf(" without %s s |", nazwa);
+    std::printf(" image |\n|:---|---:|---:|---:|");
+    for (unsigned k = 0; k < ILE_SKROTOW; ++k) std::printf("---:|");
+    std::printf(":---|\n");
+    int zle = 0;
+    for (const Przypadek& p : przypadki) {
+        const std::string plik = katalog + "/all.raw", plik_bez = katalog + "/without.raw";
+        const Pomiar wszystkie = najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(p.d, p.n, p.dl, plik); });
+        std::string wiersz = "| " + p.nazwa + " | " + std::to_string(p.n) + " | " + std::to_string(p.dl) + " | " +
+                             (wszystkie.ok() ? fmt("%.4g", wszystkie.w.sek) : wszystkie.opis) + " |";
+        bool same = wszystkie.ok();
+        for (unsigned k = 0; k < ILE_SKROTOW && wszystkie.ok(); ++k) {
+            const std::uint32_t maska = WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(k));
+            const Pomiar bez = najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(p.d, p.n, p.dl, plik_bez, maska); });
+            wiersz += " " + (bez.ok() ? fmt("%.4g", bez.w.sek) : bez.opis) + " |";
+            same = same && bez.ok() && takie_same(plik, plik_bez);
+            std::remove(plik_bez.c_str());
+        }
+        std::remove(plik.c_str());
+        if (!same) ++zle;
+        std::printf("%s %s |\n", wiersz.c_str(), same ? "OK" : "DIFF");
+        std::fflush(stdout);
+    }
+    return zle;
 }
 
 }  // namespace
@@ -490,7 +537,7 @@ int main(int argc, char** argv) {
     u.tmp = tmpdir && *tmpdir ? tmpdir : "/tmp";
     std::vector<Przypadek> przypadki;
     std::vector<std::string> wiersze;  // ROW[:COUNT] as given, read once the options are known
-    bool same_krawedzie = false, odmowy = false;
+    bool same_krawedzie = false, odmowy = false, same_skroty = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto wartosc = [&](const char* pre) -> const char* {
@@ -502,6 +549,7 @@ int main(int argc, char** argv) {
         else if (a == "--sizes") u.rozmiary = true;
         else if (a == "--edges") same_krawedzie = true;
         else if (a == "--refusals") odmowy = true;
+        else if (a == "--shortcuts") same_skroty = true;
         else if (const char* v = wartosc("--budget-gib=")) u.budzet_gib = std::atof(v);
         else if (const char* v2 = wartosc("--factor=")) u.mnoznik = std::atof(v2);
         else if (const char* v3 = wartosc("--len=")) u.dl = std::atoi(v3);
@@ -566,6 +614,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     katalog = bufor.data();
+    if (same_skroty) {
+        const int zle = pokaz_skroty(przypadki, u, katalog);
+        rmdir(katalog.c_str());
+        return zle == 0 ? 0 : 1;
+    }
 
     // What an empty child weighs: the floor under every peak below.
     const Pomiar pusty = w_dziecku([] {
@@ -651,6 +704,8 @@ int main(int argc, char** argv) {
             szczegoly.push_back(t);
         }
     }
+    std::printf("\n");
+    zle += pokaz_skroty(przypadki, u, katalog);
     rmdir(katalog.c_str());
 
     if (!uwagi.empty() || !szczegoly.empty()) std::printf("\n");

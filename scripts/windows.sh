@@ -4,6 +4,7 @@
 # program links (SDL2) with `apt-get source`, cross-builds them once (kept in
 # the build folder for the next run) and links a self-contained
 # build-windows/fraktale.exe: static libraries and runtime, no DLLs.
+# The libraries: SDL2, zlib and libpng.
 #
 #   scripts/windows.sh            (WINDOWS_BUILD_DIR: the build folder)
 #
@@ -51,7 +52,7 @@ fetch_source() {
   local pkg=$1 version dir
   ensure_deb_src "$pkg"
   version=$(apt-cache showsrc "$pkg" | sed -n 's/^Version: //p' | sort -V | tail -n 1)
-  dir=$DEPS/src/$pkg-$version
+  dir=$DEPS/src/$pkg-${version#*:}  # no epoch: make takes a ':' in a path for a rule
   if [ ! -f "$dir/.unpacked" ]; then
     rm -rf "$dir" "$dir.tmp"
     mkdir -p "$dir.tmp"
@@ -93,12 +94,33 @@ cross_build() {
 
 mkdir -p "$DEPS/src" "$PREFIX"
 cross_build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# libpng (for the PNG files of the command line) on zlib, both static.
+# zlib's own build wants the Windows resource files Debian's source leaves
+# out; its library is a handful of C files, compiled here.
+ZLIB_A=$PREFIX/lib/libz.a
+zlib_src=$(fetch_source zlib)
+if [ ! -f "$PREFIX/.built-$(basename "$zlib_src")" ]; then
+  say "cross-building $(basename "$zlib_src") (once; kept in $DEPS)"
+  rm -rf "$DEPS/build/zlib"; mkdir -p "$DEPS/build/zlib" "$PREFIX/lib" "$PREFIX/include"
+  for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+    x86_64-w64-mingw32-gcc-posix -O2 -c "$zlib_src/$c.c" -o "$DEPS/build/zlib/$c.o" || die "compiling zlib's $c.c"
+  done
+  x86_64-w64-mingw32-ar rcs "$ZLIB_A" "$DEPS/build/zlib"/*.o || die "archiving zlib"
+  cp "$zlib_src/zlib.h" "$zlib_src/zconf.h" "$PREFIX/include/"
+  touch "$PREFIX/.built-$(basename "$zlib_src")"
+fi
+cross_build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DZLIB_LIBRARY="$ZLIB_A" -DZLIB_INCLUDE_DIR="$PREFIX/include"
+PNG_A=$(find "$PREFIX/lib" -maxdepth 1 -name 'libpng16*.a' ! -name '*.dll.a' | head -n 1)
+[ -n "$PNG_A" ] || die "libpng built no static library in $PREFIX/lib"
 
 say "building fraktale.exe"
 cmake -S "$ROOT" -B "$BUILD/fraktale" \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
   -DCMAKE_PREFIX_PATH="$PREFIX" \
   -DCMAKE_BUILD_TYPE=Release \
+  -DZLIB_LIBRARY="$ZLIB_A" -DZLIB_INCLUDE_DIR="$PREFIX/include" \
+  -DPNG_LIBRARY="$PNG_A" -DPNG_PNG_INCLUDE_DIR="$PREFIX/include" \
   -DFRAKTALE_TESTS=OFF -DFRAKTALE_BENCH=OFF >/dev/null
 cmake --build "$BUILD/fraktale" --target fraktale -j"$JOBS"
 cp "$BUILD/fraktale/fraktale.exe" "$BUILD/fraktale.exe.tmp"

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 namespace {
 
 std::atomic<void (*)()> przy_zamknieciu{nullptr};
+std::atomic<void (*)(bool, const char*)> przy_utracie{nullptr};
 
 // The user closed the window: the process ends here, from the window's thread.
 [[noreturn]] void zamknij_proces() {
@@ -30,6 +32,18 @@ std::atomic<void (*)()> przy_zamknieciu{nullptr};
     std::fflush(stdout);
     _exit(0);
 }
+
+// The display is gone (or refused a request): the process ends here, from
+// the window's thread, with no destructor run under the program's thread.
+[[noreturn]] void utrata_ekranu(bool zerwane, const char* szczegol) {
+    if (void (*f)(bool, const char*) = przy_utracie.load()) f(zerwane, szczegol);
+    std::fputs(zerwane ? "utracono polaczenie z ekranem " : "blad serwera X: ", stderr);
+    std::fputs(szczegol, stderr);
+    std::fputs("\n", stderr);
+    _exit(1);
+}
+
+void pilnuj_ekranu();  // below, with the system's own calls
 
 std::string blad_sdl(const char* co) {
     return std::string(co) + ": " + SDL_GetError();
@@ -291,14 +305,11 @@ public:
     void zamknij() override {
         if (!watek_.joinable()) return;
         {
-            // No wake-up event here: under X11 it is a message sent to the
-            // window, which the thread may be destroying by the time the
-            // server reads it, and Xlib ends the process on that error. The
-            // thread looks at stop_ within its wait timeout anyway.
             std::lock_guard<std::mutex> l(mx_);
             stop_ = true;
         }
         cv_.notify_all();  // a thread still waiting for its window
+        budzik_.notify_all();
         watek_.join();
         std::lock_guard<std::mutex> l(mx_);
         stan_ = Stan::nic;
@@ -326,14 +337,13 @@ public:
 private:
     enum class Stan { nic, startuje, gotowy, dziala, blad };
 
-    // Ends the window thread's wait for events at once. SDL_PushEvent is safe
-    // from any thread; should the queue be full, the thread still looks
-    // around within its wait timeout.
-    static void obudz() {
-        SDL_Event e;
-        SDL_zero(e);
-        e.type = SDL_USEREVENT;
-        SDL_PushEvent(&e);
+    // Ends the window thread's pause between two looks at its events at once.
+    void obudz() {
+        {
+            std::lock_guard<std::mutex> l(mx_);
+            pobudka_ = true;
+        }
+        budzik_.notify_all();
     }
 
     void nieudany_start(const std::string& powod) {
@@ -345,23 +355,40 @@ private:
 
     // ---- everything below runs on the window's thread ----
 
+    enum class Start { okno, stop, blad };
+
     void petla() {
+        SDL_Window* okno = nullptr;
+        std::string powod;
+        int w = 0, h = 0;
+        const Start st = uruchom(okno, w, h, powod);
+        if (st == Start::okno) {
+            {
+                std::lock_guard<std::mutex> l(mx_);
+                stan_ = Stan::dziala;
+                cv_.notify_all();
+            }
+            obsluguj(okno, w, h);
+        }
+        // The one way out of the thread: the window (if any) and SDL go.
+        if (okno) SDL_DestroyWindow(okno);
+        SDL_Quit();
+        if (st == Start::blad) nieudany_start(powod);
+    }
+
+    // SDL, the screen's size and, once asked for, the window shown black.
+    Start uruchom(SDL_Window*& okno, int& w, int& h, std::string& powod) {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The window surface in plain memory (X shared memory under X11): a GL
         // framebuffer would cost a tenth of a second at every opening.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        pilnuj_ekranu();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            const std::string powod = blad_sdl("SDL_Init");
-            SDL_Quit();
-            nieudany_start(powod);
-            return;
+            powod = blad_sdl("SDL_Init");
+            return Start::blad;
         }
-        if (std::string powod; bez_ekranu(powod)) {
-            SDL_Quit();
-            nieudany_start(powod);
-            return;
-        }
-        int w, h, left, top;
+        if (bez_ekranu(powod)) return Start::blad;
+        int left, top;
         std::string tytul;
         {
             std::unique_lock<std::mutex> l(mx_);
@@ -377,11 +404,7 @@ private:
                 stan_ = Stan::gotowy;
                 cv_.notify_all();
                 cv_.wait(l, [this] { return stop_ || stan_ == Stan::startuje; });
-                if (stop_) {
-                    l.unlock();
-                    SDL_Quit();
-                    return;
-                }
+                if (stop_) return Start::stop;
             }
             w = w_;
             h = h_;
@@ -389,12 +412,10 @@ private:
             left = left_;
             top = top_;
         }
-        SDL_Window* okno = SDL_CreateWindow(tytul.c_str(), left, top, w, h, SDL_WINDOW_SHOWN);
+        okno = SDL_CreateWindow(tytul.c_str(), left, top, w, h, SDL_WINDOW_SHOWN);
         if (!okno) {
-            const std::string powod = blad_sdl("SDL_CreateWindow");
-            SDL_Quit();
-            nieudany_start(powod);
-            return;
+            powod = blad_sdl("SDL_CreateWindow");
+            return Start::blad;
         }
         // (left, top) is where the frame goes; SDL places the drawing area,
         // so move it by the frame's size when the system tells it.
@@ -405,35 +426,33 @@ private:
         kopia_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         SDL_Surface* s = SDL_GetWindowSurface(okno);
         if (!s) {
-            const std::string powod = blad_sdl("SDL_GetWindowSurface");
-            SDL_DestroyWindow(okno);
-            SDL_Quit();
-            nieudany_start(powod);
-            return;
+            powod = blad_sdl("SDL_GetWindowSurface");
+            return Start::blad;
         }
         if (SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0)) != 0 || SDL_UpdateWindowSurface(okno) != 0) {
-            const std::string powod = blad_sdl("SDL_UpdateWindowSurface");
-            SDL_DestroyWindow(okno);
-            SDL_Quit();
-            nieudany_start(powod);
-            return;
+            powod = blad_sdl("SDL_UpdateWindowSurface");
+            return Start::blad;
         }
-        {
-            std::lock_guard<std::mutex> l(mx_);
-            stan_ = Stan::dziala;
-            cv_.notify_all();
-        }
+        return Start::okno;
+    }
 
+    // The window's life: its events, the rows handed over, read-backs, until
+    // it is closed. Events are only ever polled, never waited for: under
+    // X11, SDL's timed wait has every event pushed meanwhile (the thread's
+    // own key events too) send the window a wake-up message on a second
+    // connection, which the server may read after it has destroyed the
+    // window; the error that comes back ends the process (BadWindow,
+    // X_SendEvent). SDL_PollEvent (a wait of 0) never arms that message.
+    // Between two looks the thread sleeps on its own condition variable,
+    // which the program's thread wakes when it has something for it.
+    void obsluguj(SDL_Window* okno, int w, int h) {
         const Uint32 klatka_ms = 16;
+        const auto przerwa = std::chrono::milliseconds(4);  // between two looks at the events
         Uint64 nastepna_klatka = SDL_GetTicks64() + klatka_ms;
         bool calosc = false;  // the whole window must be painted again
         for (;;) {
             SDL_Event e;
-            int jest = SDL_WaitEventTimeout(&e, 10);
-            while (jest) {
-                zdarzenie(e, calosc);
-                jest = SDL_PollEvent(&e);
-            }
+            while (SDL_PollEvent(&e)) zdarzenie(e, calosc);
             const Uint64 teraz = SDL_GetTicks64();
             if (teraz >= nastepna_klatka) {
                 chce_.store(true, std::memory_order_relaxed);
@@ -444,7 +463,7 @@ private:
             bool odczyt = false;
             {
                 std::lock_guard<std::mutex> l(mx_);
-                if (stop_) break;
+                if (stop_) return;
                 if (nowe_do_ >= nowe_od_) {
                     const std::size_t a = static_cast<std::size_t>(nowe_od_) * w;
                     const std::size_t n = static_cast<std::size_t>(nowe_do_ - nowe_od_ + 1) * w;
@@ -481,9 +500,11 @@ private:
                 odczyt_gotowy_ = true;
                 cv_.notify_all();
             }
+
+            std::unique_lock<std::mutex> l(mx_);
+            budzik_.wait_for(l, przerwa, [this] { return pobudka_ || stop_; });
+            pobudka_ = false;
         }
-        SDL_DestroyWindow(okno);
-        SDL_Quit();
     }
 
     // Paints rows [od, do_] of the thread's copy and updates only them.
@@ -539,6 +560,8 @@ private:
 
     std::mutex mx_;                  // guards everything below
     std::condition_variable cv_;     // start, keys and read-backs
+    std::condition_variable budzik_; // the window thread's pause, cut short
+    bool pobudka_ = false;           // ... by something for it to do
     Stan stan_ = Stan::nic;
     std::string blad_startu_;
     bool stop_ = false;
@@ -587,6 +610,8 @@ OknoZaplecze& zaplecze() {
 }
 
 void ustaw_przy_zamknieciu(void (*f)()) { przy_zamknieciu.store(f); }
+
+void ustaw_przy_utracie_ekranu(void (*f)(bool zerwane, const char* szczegol)) { przy_utracie.store(f); }
 
 bool rozmiar_ekranu(std::uint32_t& w, std::uint32_t& h) {
     Kit& k = kit();
@@ -646,3 +671,87 @@ const std::string& kit_blad() { return kit().blad; }
 bool sdl_odczytaj_okno(std::vector<std::uint8_t>& px, int& w, int& h) {
     return sdl().odczytaj(px, w, h);
 }
+
+bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h) {
+    Kit& k = kit();
+    if (k.zaplecze) return rozmiar_ekranu(w, h);  // a stand-in (tests)
+#ifndef _WIN32
+    // No display named at all: nothing to ask SDL (whose drivers would only
+    // complain on standard error while finding that out).
+    auto ustawiona = [](const char* n) {
+        const char* v = std::getenv(n);
+        return v && *v;
+    };
+    if (!ustawiona("DISPLAY") && !ustawiona("WAYLAND_DISPLAY") && !ustawiona("SDL_VIDEODRIVER")) {
+        k.blad = "brak ekranu (nie ustawiono DISPLAY ani WAYLAND_DISPLAY)";
+        return false;
+    }
+#endif
+    // SDL from this thread, started and stopped here: no window, and the
+    // window's thread is not running (this is for drawing without one).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        k.blad = blad_sdl("SDL_Init");
+        SDL_Quit();
+        return false;
+    }
+    std::string powod;
+    if (bez_ekranu(powod)) {
+        k.blad = powod;
+        SDL_Quit();
+        return false;
+    }
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) != 0) {
+        k.blad = blad_sdl("SDL_GetDesktopDisplayMode");
+        SDL_Quit();
+        return false;
+    }
+    SDL_Quit();
+    if (m.w <= 0 || m.h <= 0) {
+        k.blad = "SDL_GetDesktopDisplayMode: zly rozmiar ekranu";
+        return false;
+    }
+    w = static_cast<std::uint32_t>(m.w);
+    h = static_cast<std::uint32_t>(m.h);
+    return true;
+}
+
+// ---- the display's failures, where SDL draws through Xlib ----
+
+#if defined(FRAKTALE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+
+namespace {
+
+// Xlib's own handlers end the process with exit() from the window's thread,
+// which runs the program's destructors while its thread still draws or
+// waits. These end it at once instead. SDL loads the same libX11, so they
+// serve its connections; SDL puts its own protocol error handler in front
+// while it runs and hands every error on to the one it found (this one).
+int zerwane_polaczenie(Display* d) {
+    utrata_ekranu(true, d ? XDisplayString(d) : "");
+}
+
+int blad_protokolu(Display* d, XErrorEvent* e) {
+    char tekst[256] = "";
+    XGetErrorText(d, e->error_code, tekst, sizeof tekst);
+    char opis[320];
+    std::snprintf(opis, sizeof opis, "%s, zadanie %d", tekst, static_cast<int>(e->request_code));
+    utrata_ekranu(false, opis);
+}
+
+void pilnuj_ekranu() {
+    static std::once_flag raz;
+    std::call_once(raz, [] {
+        XSetIOErrorHandler(zerwane_polaczenie);
+        XSetErrorHandler(blad_protokolu);
+    });
+}
+
+}  // namespace
+#else
+namespace {
+void pilnuj_ekranu() {}
+}  // namespace
+#endif

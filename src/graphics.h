@@ -40,10 +40,21 @@ OknoZaplecze& zaplecze();
 // end the process at once. The program installs its own handler.
 void ustaw_przy_zamknieciu(void (*f)());
 
+// Called from the window's thread when the display is lost at any moment
+// (`zerwane`: the connection broke, the server died, the client was killed)
+// or refused a request; `szczegol` names the display or the error. It must
+// end the process at once; without a handler the kit says it on standard
+// error and ends with status 1.
+void ustaw_przy_utracie_ekranu(void (*f)(bool zerwane, const char* szczegol));
+
 // ---- the kit's functions, used by the renderer ----
 
 // Screen size in pixels; false with the reason in kit_blad() when no display.
 bool rozmiar_ekranu(std::uint32_t& w, std::uint32_t& h);
+// The same for a drawing that opens no window: the primary screen's desktop
+// mode, asked without starting the window's thread (or the stand-in's
+// screen in tests); false with the reason in kit_blad() when no display.
+bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h);
 // Opens a window with a w x h drawing area, black, titled `title`, its frame at
 // (left, top). Returns 1, or -1 when it cannot be opened (reason in kit_blad()).
 int initwindow(int width, int height, const char* title, int left = 0, int top = 0);

@@ -1,22 +1,55 @@
 #include "konsola.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <limits>
+#include <new>
 
-#include "lsystem.h"
 #include "teksty.h"
 
 namespace {
 
 std::string komunikat;
 
-[[noreturn]] void koniec_wejscia() { throw Koniec{0}; }
-
+// Discards the rest of the line, up to and with its end: LF, CR or CR LF
+// (an LF right after a CR is blank space to the next read anyway). Reads
+// only what it discards, so nothing waits for a byte that is not typed.
 void odrzuc_linie() {
     std::cin.clear();
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    std::streambuf* b = std::cin.rdbuf();
+    for (;;) {
+        const int c = b->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            std::cin.setstate(std::ios::eofbit);
+            return;
+        }
+        if (c == '\n' || c == '\r') return;
+    }
+}
+
+// One formatted read of an answer. Memory running out while the answer is
+// read (the stream would swallow that and look like the end of input)
+// drops the rest of the line and goes on as std::bad_alloc.
+template <class F>
+bool czytaj(F&& f) {
+    std::cin.exceptions(std::ios::badbit);
+    try {
+        const bool ok = f();
+        std::cin.exceptions(std::ios::goodbit);
+        return ok;
+    } catch (const std::bad_alloc&) {
+        std::cin.exceptions(std::ios::goodbit);
+        odrzuc_linie();
+        throw;
+    } catch (const std::ios_base::failure&) {
+        std::cin.exceptions(std::ios::goodbit);
+        std::cin.clear();
+        return false;  // taken for the end of input, below
+    }
 }
 
 // After a number: it must end where the word ends.
@@ -30,12 +63,12 @@ T zapytaj_liczbe(const char* pytanie) {
     for (;;) {
         napisz(pytanie);
         T v{};
-        if (std::cin >> v) {
+        if (czytaj([&v] { return static_cast<bool>(std::cin >> v); })) {
             if (konczy_slowo()) {
                 std::cin.clear();  // a number at the very end of input sets eofbit
                 return v;
             }
-        } else if (std::cin.eof()) {
+        } else if (std::cin.eof() || std::ferror(stdin)) {
             koniec_wejscia();
         }
         odrzuc_linie();
@@ -45,9 +78,32 @@ T zapytaj_liczbe(const char* pytanie) {
 
 }  // namespace
 
+void koniec_wejscia() {
+    // The end of input ends the program; a failed read is said as such.
+    if (std::ferror(stdin)) {
+        const int e = errno;
+        std::clearerr(stdin);
+        napisz_blad(BLAD_WEJSCIA, e ? std::strerror(e) : "?");
+        throw Koniec{1};
+    }
+    throw Koniec{0};
+}
+
 void napisz(const char* tekst) {
     std::cout << tekst;
     std::cout.flush();
+    if (!std::cout) {
+        // Nobody can see the questions (a full disk, a closed output).
+        const int e = errno;
+        napisz_blad(BLAD_WYJSCIA, e ? std::strerror(e) : "?");
+        throw Koniec{1};
+    }
+}
+
+void napisz_blad(const char* tekst, const char* szczegol) {
+    const std::string t = std::string(tekst) + szczegol + "\n";
+    std::fwrite(t.data(), 1, t.size(), stderr);
+    std::fflush(stderr);
 }
 
 int zapytaj_int(const char* pytanie) { return zapytaj_liczbe<int>(pytanie); }
@@ -62,32 +118,15 @@ float zapytaj_float(const char* pytanie) {
 char zapytaj_znak(const char* pytanie) {
     napisz(pytanie);
     char c = 0;
-    if (!(std::cin >> c)) koniec_wejscia();
+    if (!czytaj([&c] { return static_cast<bool>(std::cin >> c); })) koniec_wejscia();
     return c;
 }
 
 std::string zapytaj_slowo(const char* pytanie) {
     napisz(pytanie);
     std::string s;
-    if (!(std::cin >> s)) koniec_wejscia();
+    if (!czytaj([&s] { return static_cast<bool>(std::cin >> s); })) koniec_wejscia();
     return s;
-}
-
-void napisz_za_dlugie(std::uint64_t symbole, bool nasycony) {
-    std::string t = ZA_DLUGIE_1;
-    if (nasycony) t += ZA_DLUGIE_PONAD;
-    t += std::to_string(symbole);
-    t += ZA_DLUGIE_2;
-    t += std::to_string(NAJDLUZSZE_SLOWO);
-    t += ZA_DLUGIE_3;
-    napisz(t.c_str());
-}
-
-void napisz_za_glebokie() {
-    std::string t = ZA_GLEBOKIE_1;
-    t += std::to_string(NAJWIEKSZA_GLEBOKOSC);
-    t += ZA_GLEBOKIE_2;
-    napisz(t.c_str());
 }
 
 void zapamietaj_komunikat(const std::string& tekst) { komunikat = tekst; }

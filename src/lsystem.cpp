@@ -4,8 +4,6 @@
 #include <climits>
 #include <utility>
 
-#include "konsola.h"
-#include "teksty.h"
 
 std::string zbior;
 std::string regula;
@@ -148,67 +146,6 @@ void dalej_o(const std::vector<Opis>& opis, long long kroki, std::vector<Liczba>
             nowe[i] = x;
         }
         v = nowe;
-    }
-}
-
-// The turtle's view of a piece: its commands as moves, and what the move
-// loops need to know of them beforehand (see Kawalek).
-void przygotuj_ruchy(Kawalek& kw) {
-    std::int32_t obroty = 0;
-    for (char ch : kw.tekst) {
-        if (!polecenie(ch)) continue;
-        kw.polecenia += ch;
-        switch (ch) {
-            case '+': ++obroty; continue;
-            case '-': --obroty; continue;
-            case 'F': kw.ruchy.push_back(obroty * 8 + RUCH_F); break;
-            case 'f': kw.ruchy.push_back(obroty * 8 + RUCH_f); break;
-            case '[': kw.ruchy.push_back(obroty * 8 + RUCH_ZAPISZ); break;
-            default: kw.ruchy.push_back(obroty * 8 + RUCH_WROC); break;
-        }
-        obroty = 0;
-    }
-    if (obroty != 0) kw.ruchy.push_back(obroty * 8 + RUCH_OBROT);
-
-    // One walk: the net turns after each move, the truncations on the way
-    // to each place, and the moves outside brackets.
-    struct Zapis {
-        std::int32_t netto, obciete;
-    };
-    std::vector<Zapis> zapisane;
-    std::int32_t netto = 0, obciete = 0, na_wierzchu = 0;
-    for (std::int32_t v : kw.ruchy) {
-        const std::int32_t d = v >> 3, rodzaj = v & 7;
-        netto += d;
-        if (zapisane.empty()) na_wierzchu += d;
-        kw.obrot_min = std::min(kw.obrot_min, netto);
-        kw.obrot_max = std::max(kw.obrot_max, netto);
-        if (rodzaj == RUCH_ZAPISZ) {
-            if (zapisane.empty()) {
-                kw.kregoslup.push_back(na_wierzchu * 8 + RUCH_ZAPISZ);
-                na_wierzchu = 0;
-            }
-            zapisane.push_back({netto, obciete});
-        } else if (rodzaj == RUCH_WROC) {
-            if (zapisane.empty()) {
-                kw.samodzielny = false;
-                break;
-            }
-            netto = zapisane.back().netto;
-            obciete = zapisane.back().obciete + 1;
-            zapisane.pop_back();
-            kw.obciecia = std::max(kw.obciecia, obciete);
-        } else if (zapisane.empty() && rodzaj != RUCH_OBROT) {
-            kw.kregoslup.push_back(na_wierzchu * 8 + rodzaj);
-            na_wierzchu = 0;
-        }
-    }
-    kw.zrownowazony = kw.samodzielny && zapisane.empty();
-    if (!kw.zrownowazony) {
-        kw.kregoslup.clear();
-        kw.obciecia = 0;
-    } else if (na_wierzchu != 0) {
-        kw.kregoslup.push_back(na_wierzchu * 8 + RUCH_OBROT);
     }
 }
 
@@ -401,6 +338,156 @@ Miara zmierz(const std::vector<Opis>& opis, const OpisAksjomatu& ax, const std::
     return wynik;
 }
 
+// ---- the brackets of a word, for the turtle's saved states ----
+
+// What a stretch of the word does to the stack of saves, read as running sums
+// of +1 for `[` and -1 for `]` from its start: the net sum, its lowest and
+// highest value (0 counts, for the empty start), the most the stack can rise
+// above its lowest point so far (with a `]` on an empty stack ignored, that
+// is how deep a stack empty at the start gets), and the deepest any stretch
+// that ends where this one ends goes below its own start. Saturating.
+struct Nawiasy {
+    std::int64_t bilans = 0, dol = 0, gora = 0, wzrost = 0, spadek = 0;
+    bool operator==(const Nawiasy& o) const {
+        return bilans == o.bilans && dol == o.dol && gora == o.gora && wzrost == o.wzrost && spadek == o.spadek;
+    }
+};
+
+constexpr std::int64_t NAWIASY_MAX = std::int64_t{1} << 62;
+
+std::int64_t nas(std::int64_t v) { return std::max(-NAWIASY_MAX, std::min(NAWIASY_MAX, v)); }
+
+// x then y.
+Nawiasy po_sobie(const Nawiasy& x, const Nawiasy& y) {
+    Nawiasy z;
+    z.bilans = nas(x.bilans + y.bilans);
+    z.dol = std::min(x.dol, nas(x.bilans + y.dol));
+    z.gora = std::max(x.gora, nas(x.bilans + y.gora));
+    z.wzrost = std::max({x.wzrost, y.wzrost, nas(nas(x.bilans - x.dol) + y.gora)});
+    z.spadek = std::max({x.spadek, y.spadek, nas(nas(x.gora - x.bilans) - y.dol)});
+    return z;
+}
+
+Nawiasy nawiasy_symbolu(char c) {
+    if (c == '[') return Nawiasy{1, 0, 1, 1, 0};
+    if (c == ']') return Nawiasy{-1, -1, 0, 0, 1};
+    return Nawiasy{};
+}
+
+// x repeated `razy` times, by doubling.
+Nawiasy powtorz(Nawiasy x, std::uint64_t razy) {
+    Nawiasy w;
+    for (; razy > 0; razy >>= 1) {
+        if (razy & 1) w = po_sobie(w, x);
+        if (razy > 1) x = po_sobie(x, x);
+    }
+    return w;
+}
+
+// A word as the recurrence sees it: runs of one plain stretch followed by
+// one rewritten symbol (as its index), the same run repeated `razy` times,
+// then the plain end. A long rule of few different runs costs little.
+struct Grupy {
+    struct Grupa {
+        Nawiasy przed;
+        int sym;
+        std::uint64_t razy;
+        Nawiasy zapas;  // (przed, sym) repeated, once sym no longer changes
+        bool zapas_gotowy = false;
+    };
+    std::vector<Grupa> g;
+    Nawiasy koniec;
+};
+
+Grupy pogrupuj(const std::string& w, const Reguly& r, const Symbole& s) {
+    Grupy gr;
+    Nawiasy run;
+    for (char ch : w) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (!r.jest[c]) {
+            run = po_sobie(run, nawiasy_symbolu(ch));
+            continue;
+        }
+        const int j = s.indeks[c];
+        if (!gr.g.empty() && gr.g.back().sym == j && gr.g.back().przed == run) ++gr.g.back().razy;
+        else gr.g.push_back({run, j, 1, Nawiasy{}, false});
+        run = Nawiasy{};
+    }
+    gr.koniec = run;
+    return gr;
+}
+
+// Compositions we agree to spend on following the brackets through the levels.
+constexpr std::uint64_t BUDZET_NAWIASOW = 50000000ULL;
+
+// The word's brackets after `n` passes: every rule symbol's expansion level
+// by level (`staly_od`: the level from which it no longer changes), until
+// they all stop changing.
+Slowo::Zapisy policz_zapisy(const std::string& aksjomat, const Reguly& r, const Symbole& s, int n,
+                            const std::array<int, 256>& staly_od) {
+    const std::size_t m = s.lista.size();
+    std::vector<Grupy> wzory(m);
+    for (std::size_t i = 0; i < m; ++i) wzory[i] = pogrupuj(r.wzor[s.lista[i]], r, s);
+    std::vector<Nawiasy> nw(m), nowe(m);
+    for (std::size_t i = 0; i < m; ++i) nw[i] = nawiasy_symbolu(static_cast<char>(s.lista[i]));
+    std::uint64_t koszt = 0;
+    Slowo::Zapisy z;
+    // The expansion of a group's symbol at level k - 1 (nw), its run repeated.
+    auto grupa = [&](Grupy::Grupa& g, int k) {
+        if (g.zapas_gotowy) return g.zapas;
+        Nawiasy x = powtorz(po_sobie(g.przed, nw[static_cast<std::size_t>(g.sym)]), g.razy);
+        koszt += 2 + 2 * static_cast<std::uint64_t>(64 - __builtin_clzll(g.razy));
+        if (k - 1 >= staly_od[s.lista[static_cast<std::size_t>(g.sym)]]) {
+            g.zapas = x;
+            g.zapas_gotowy = true;
+        }
+        return x;
+    };
+    auto zloz = [&](Grupy& gr, int k) {
+        Nawiasy w;
+        for (Grupy::Grupa& g : gr.g) w = po_sobie(w, grupa(g, k));
+        return po_sobie(w, gr.koniec);
+    };
+    for (int k = 1; k <= n; ++k) {
+        for (std::size_t i = 0; i < m; ++i) nowe[i] = zloz(wzory[i], k);
+        const bool te_same = nowe == nw;
+        nw.swap(nowe);
+        if (te_same) break;  // and so at every level after
+        if (koszt > BUDZET_NAWIASOW) {
+            z.znane = false;
+            return z;
+        }
+    }
+    Grupy ax = pogrupuj(aksjomat, r, s);
+    const Nawiasy calosc = zloz(ax, n + 1);
+    z.szczyt = calosc.wzrost;
+    z.zasieg = calosc.spadek;
+    return z;
+}
+
+// The level from which each rule symbol's expansion no longer changes: one
+// past the latest of its rewritten symbols'; within a cycle, never (INT_MAX).
+// Other symbols: 0.
+std::array<int, 256> ustalone_poziomy(const Reguly& r, const Symbole& s) {
+    std::array<int, 256> staly_od{};
+    for (unsigned char c : s.lista) staly_od[c] = INT_MAX;
+    for (std::size_t runda = 0; runda < s.lista.size(); ++runda) {
+        for (unsigned char c : s.lista) {
+            int od = 1;
+            for (char ch : r.wzor[c]) {
+                const int v = staly_od[static_cast<unsigned char>(ch)];
+                if (v == INT_MAX) {
+                    od = INT_MAX;
+                    break;
+                }
+                od = std::max(od, v + 1);
+            }
+            staly_od[c] = od;
+        }
+    }
+    return staly_od;
+}
+
 }  // namespace
 
 Slowo::Slowo() = default;
@@ -414,7 +501,17 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
         f_ = miara.f;
     }
     if (miara.stan != Stan::gotowe) return miara.stan;
+    const std::array<int, 256> staly_od = ustalone_poziomy(r, s);
+    const Zapisy zapisy = policz_zapisy(aksjomat, r, s, miara.glebokosc, staly_od);
+    if (zapisy.potrzebne() > static_cast<std::int64_t>(NAJWIECEJ_ZAPISOW)) {
+        zapisy_ = zapisy;
+        dl_ = miara.dl;
+        f_ = miara.f;
+        return Stan::za_duzo_zapisow;
+    }
     przyjmij(aksjomat, r, s.lista, miara.glebokosc, miara.dl, miara.f);
+    zapisy_ = zapisy;
+    staly_od_ = staly_od;
     if (n_ > 0) przygotuj_kawalki(s.lista, kawalek);
     return Stan::gotowe;
 }
@@ -428,33 +525,16 @@ void Slowo::przyjmij(const std::string& aksjomat, const Reguly& r, const std::ve
     rozwija_ = {};
     for (auto& k : kawalki_) k.clear();
     for (auto& w : wzor_) w.clear();
-    staly_od_.fill(0);
     if (n_ == 0) return;  // the axiom itself: nothing is rewritten
     for (unsigned char c : syms) {
         rozwija_[c] = true;
         wzor_[c] = r.wzor[c];
-        staly_od_[c] = INT_MAX;
-    }
-    // A symbol's expansion is the same at every level from 1 past the
-    // latest of its rewritten symbols'; within a cycle it never settles.
-    for (std::size_t runda = 0; runda < syms.size(); ++runda) {
-        for (unsigned char c : syms) {
-            int od = 1;
-            for (char ch : wzor_[c]) {
-                const int s = staly_od_[static_cast<unsigned char>(ch)];
-                if (s == INT_MAX) {
-                    od = INT_MAX;
-                    break;
-                }
-                od = std::max(od, s + 1);
-            }
-            staly_od_[c] = od;
-        }
     }
 }
 
 void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_t kawalek) {
     std::size_t budzet = BUDZET_KAWALKOW;
+    std::uint32_t nr = 0;
     for (unsigned char c : syms) kawalki_[c].resize(1);  // level 0 unused
     // A symbol's pieces run from level 1 up without a gap; one of level k is
     // made from pieces of level k - 1.
@@ -480,7 +560,9 @@ void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_
                 if (!rozwija_[t] || k == 1) kw.tekst += ch;
                 else kw.tekst += kawalek_na(t, k - 1)->tekst;
             }
-            przygotuj_ruchy(kw);
+            for (char ch : kw.tekst)
+                if (polecenie(ch)) kw.polecenia += ch;
+            kw.nr = nr++;
             budzet -= rozmiar;
             kawalki_[c].push_back(std::move(kw));
             cokolwiek = true;
@@ -508,19 +590,4 @@ std::string Slowo::tekst() const {
     Zbieracz z{&s};
     rozwin(z);
     return s;
-}
-
-void iteracje() {
-    for (;;) {
-        it = zapytaj_int(PYTANIE_ITERACJE);
-        const Reguly r = zbuduj_reguly(regula, regula_wzor, regula2, regula_wzor2);
-        Slowo nowe;
-        const Slowo::Stan st = nowe.przygotuj(zbior, r, it);
-        if (st == Slowo::Stan::gotowe) {
-            slowo = std::move(nowe);
-            return;
-        }
-        if (st == Slowo::Stan::za_dlugie) napisz_za_dlugie(nowe.dlugosc().w, nowe.dlugosc().nasycony);
-        else napisz_za_glebokie();
-    }
 }

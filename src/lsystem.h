@@ -58,57 +58,55 @@ constexpr std::uint64_t NAJDLUZSZE_SLOWO = 1000000000000ULL;
 // The deepest effective rewriting we expand (memory grows with it).
 constexpr int NAJWIEKSZA_GLEBOKOSC = 1000000;
 
+// The most saved turtle states a drawing may need to keep at once.
+constexpr std::uint64_t NAJWIECEJ_ZAPISOW = 1u << 20;
+
 // Symbols in one prepared piece, at most.
 constexpr std::size_t NAJWIEKSZY_KAWALEK = 1u << 14;
 
-// A prepared last-level expansion of one rule symbol: its text and the same
-// text with the symbols the turtle ignores left out.
+// A prepared last-level expansion of one rule symbol.
 struct Kawalek {
-    std::string tekst;     // the exact symbols
-    std::string polecenia; // only F f + - [ ] of `tekst`, in order
-    // `polecenia` as moves: each is the net number of turns (+ counts 1,
-    // - counts -1) times 8 plus what follows them: RUCH_F, RUCH_f,
-    // RUCH_ZAPISZ, RUCH_WROC, or RUCH_OBROT for turns at the very end.
-    std::vector<std::int32_t> ruchy;
-    // Whether every going back returns to a state saved within the piece,
-    // and the lowest and highest net turn count, from the piece's start,
-    // that the turtle has after any move.
-    bool samodzielny = true;
-    // Whether every state it saves it also goes back to (the stacks end as
-    // they began).
-    bool zrownowazony = true;
-    std::int32_t obrot_min = 0, obrot_max = 0;
-    // For a balanced piece: the moves outside any brackets, which alone
-    // decide where the piece leaves the turtle. A bracketed part leaves the
-    // heading as it was and the position truncated to whole pixels, so it
-    // becomes RUCH_ZAPISZ here, meaning just that truncation.
-    std::vector<std::int32_t> kregoslup;
-    // The most truncations at going back that lie on the way to any place
-    // of the piece (each moves the turtle by less than a pixel).
-    std::int32_t obciecia = 0;
+    std::string tekst;       // the exact symbols
+    std::string polecenia;   // only F f + - [ ] of `tekst`, in order
+    std::uint32_t nr = 0;    // its place among the word's pieces
 };
-enum : std::int32_t { RUCH_F = 0, RUCH_f = 1, RUCH_ZAPISZ = 2, RUCH_WROC = 3, RUCH_OBROT = 4 };
 
 // The word after some passes, expanded on demand.
 class Slowo {
 public:
-    enum class Stan { gotowe, za_dlugie, za_glebokie };
+    enum class Stan { gotowe, za_dlugie, za_glebokie, za_duzo_zapisow };
 
     Slowo();
     // Prepares the word `aksjomat` rewritten `n` times. Returns za_dlugie when
     // it would exceed NAJDLUZSZE_SLOWO symbols (see dlugosc()), za_glebokie
-    // when it would need more than NAJWIEKSZA_GLEBOKOSC effective passes; in
-    // both cases the previous word is kept.
+    // when it would need more than NAJWIEKSZA_GLEBOKOSC effective passes,
+    // za_duzo_zapisow when the turtle might have to keep more than
+    // NAJWIECEJ_ZAPISOW saved states at once (see zapisy()); in every case
+    // but gotowe the previous word is kept.
     // `kawalek` bounds the prepared pieces (tests use small ones).
     Stan przygotuj(const std::string& aksjomat, const Reguly& r, int n,
                    std::size_t kawalek = NAJWIEKSZY_KAWALEK);
 
-    // Exact number of symbols and of F in the word (for za_dlugie: of the
-    // refused word, possibly saturated).
+    // Exact number of symbols and of F in the word (for za_dlugie and
+    // za_duzo_zapisow: of the refused word, possibly saturated).
     Liczba dlugosc() const { return dl_; }
     Liczba ile_F() const { return f_; }
     // Passes actually needed: fewer than asked when the words repeat.
     int glebokosc() const { return n_; }
+
+    // The word's brackets, for the turtle's stack of saved states (a `]`
+    // with nothing saved is ignored). `szczyt`: the deepest the stack gets.
+    // `zasieg`: from any place of the word, how many of the states saved
+    // before it the rest of the word can still go back to; older saves never
+    // matter again. Both saturate (at 2^62); `znane` is false when the rules
+    // were too costly to follow, and then neither bounds anything.
+    struct Zapisy {
+        std::int64_t szczyt = 0, zasieg = 0;
+        bool znane = true;
+        // The most states the turtle must keep at once.
+        std::int64_t potrzebne() const { return znane ? std::min(szczyt, zasieg) : INT64_MAX; }
+    };
+    Zapisy zapisy() const { return zapisy_; }
 
     // Hands the word to `sink` in order: sink.tekst(const char*, size_t) for
     // runs of symbols and sink.kawalek(const Kawalek&) for prepared pieces.
@@ -144,6 +142,7 @@ private:
     }
     int n_ = 0;
     Liczba dl_, f_;
+    Zapisy zapisy_;
 };
 
 template <class Sink>
@@ -186,7 +185,3 @@ bool Slowo::rozwin(Sink& sink) const {
 
 // The word last prepared by `iteracje`, which `rysuj` draws.
 extern Slowo slowo;
-
-// Asks for the iteration count into `it` and prepares `slowo` from `zbior`
-// and the rules; a count whose word is too large is refused and asked again.
-void iteracje();

@@ -7,8 +7,9 @@
 #include "konsola.h"
 #include "lsystem.h"
 #include "platform.h"
+#include "rysowanie.h"
 #include "teksty.h"
-#include "turtle.h"
+#include "wiersz_polecen.h"
 
 const Wiersz KATALOG[ILE_WIERSZY] = {
     {"F+F+F", "F", "F+F-F-F+F", "f", "f", 120.0f},
@@ -88,9 +89,19 @@ int fraktale() {
 }
 
 #ifndef FRAKTALE_BEZ_MAIN
-int main() {
+int main(int argc, char** argv) {
     przygotuj_platforme();
+    if (argc > 1) {
+        // With arguments: one figure into a file, no window, no questions.
+        const int status = wiersz_polecen(argc, argv);
+        przywroc_terminal();
+        return status;
+    }
     ustaw_przy_zamknieciu([] { zakoncz_teraz(0); });
+    ustaw_przy_utracie_ekranu([](bool zerwane, const char* szczegol) {
+        napisz_blad(zerwane ? UTRATA_EKRANU : BLAD_EKRANU, szczegol);
+        zakoncz_teraz(1);
+    });
     const int status = fraktale();
     przywroc_terminal();
     return status;

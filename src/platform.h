@@ -3,6 +3,8 @@
 // per system, chosen at build time: platform_posix.cpp, platform_windows.cpp.
 #pragma once
 
+#include <string>
+
 // Saves the terminal's mode as it is at start (nothing when standard input
 // is not a terminal) and installs the handlers of SIGINT, SIGTERM, SIGHUP and
 // SIGQUIT, which put that mode back before the process ends.
@@ -37,3 +39,9 @@ bool przerwano();
 
 // Whether standard error is a terminal (for the progress line).
 bool blad_to_terminal();
+
+// Writes `dane` to the file `sciezka` whole or not at all: into a new file
+// beside it, flushed to the disk, then renamed over the name; on any failure
+// the new file is removed, what stood under the name is untouched, and
+// `blad` says why (in Polish). Only a regular file is ever replaced.
+bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad);

@@ -3,9 +3,11 @@
 
 #include "platform.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,8 +16,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +82,24 @@ bool z_terminala() { return zapisano && std::cin.rdbuf() == bufor_wejscia; }
 
 constexpr int INNY_KLAWISZ = 256;  // any key that is not Escape but has no byte of its own
 
+// One byte from the terminal, waiting at most `ms` milliseconds (-1: as long
+// as it takes). 1: read; 0: none came in time; -1: end or error.
+int czytaj_bajt(unsigned char& c, int ms) {
+    if (ms >= 0) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        int r;
+        do {
+            r = poll(&p, 1, ms);
+        } while (r < 0 && errno == EINTR);
+        if (r <= 0) return 0;
+    }
+    ssize_t n;
+    do {
+        n = read(STDIN_FILENO, &c, 1);
+    } while (n < 0 && errno == EINTR);
+    return n == 1 ? 1 : -1;
+}
+
 int klawisz_z_terminala() {
     termios raw{};
     tcgetattr(STDIN_FILENO, &raw);
@@ -89,24 +113,24 @@ int klawisz_z_terminala() {
         surowo = 1;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    unsigned char buf[32];
-    ssize_t n;
-    do {
-        n = read(STDIN_FILENO, buf, sizeof buf);
-    } while (n < 0 && errno == EINTR);
+    // One key only: one byte, or one key's escape sequence; whatever was
+    // typed after it stays for the next question.
+    unsigned char c = 0;
+    const int wynik_odczytu = czytaj_bajt(c, -1);
     int wynik = -1;
-    if (n > 0) {
-        wynik = buf[0];
-        if (buf[0] == 27) {
-            // Escape alone, or the start of a key's sequence (an arrow sends
-            // ESC [ A): a sequence comes in at once.
-            pollfd p{STDIN_FILENO, POLLIN, 0};
-            if (n > 1 || poll(&p, 1, 30) > 0) {
-                // Drain the rest of the sequence.
-                while (poll(&p, 1, 5) > 0 && read(STDIN_FILENO, buf, sizeof buf) > 0) {
+    if (wynik_odczytu > 0) {
+        wynik = c;
+        if (c == 27 && czytaj_bajt(c, 30) > 0) {
+            // Not Escape alone: the rest of the key's sequence comes at once.
+            // ESC [ (CSI): parameters up to a final byte in 0x40..0x7E;
+            // ESC O (SS3): one more byte; ESC and any other byte (Alt+key).
+            if (c == '[') {
+                while (czytaj_bajt(c, 5) > 0 && !(c >= 0x40 && c <= 0x7E)) {
                 }
-                wynik = INNY_KLAWISZ;
+            } else if (c == 'O') {
+                czytaj_bajt(c, 5);
             }
+            wynik = INNY_KLAWISZ;
         }
     }
     {
@@ -170,3 +194,106 @@ void zakoncz_teraz(int status) {
 }
 
 bool blad_to_terminal() { return isatty(STDERR_FILENO) != 0; }
+
+namespace {
+
+// The reason of a failed file operation, in the program's words.
+std::string powod_bledu(int e) {
+    switch (e) {
+    case ENOENT: return "nie ma takiego folderu";
+    case ENOTDIR: return "czesc sciezki nie jest folderem";
+    case EACCES:
+    case EPERM: return "brak uprawnien";
+    case ENOSPC: return "brak miejsca na dysku";
+    case EDQUOT: return "przekroczony przydzial miejsca na dysku";
+    case EFBIG: return "plik bylby za duzy";
+    case EROFS: return "system plikow tylko do odczytu";
+    case EISDIR: return "to jest folder";
+    case ENAMETOOLONG: return "za dluga nazwa";
+    case EIO: return "blad wejscia-wyjscia";
+    default: return std::strerror(e);
+    }
+}
+
+}  // namespace
+
+bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad) {
+    const std::string::size_type ukosnik = sciezka.rfind('/');
+    const std::string folder = ukosnik == std::string::npos ? "." : ukosnik == 0 ? "/" : sciezka.substr(0, ukosnik);
+    if (sciezka.empty() || ukosnik == sciezka.size() - 1) {
+        blad = "brak nazwy pliku";
+        return false;
+    }
+    struct stat st {};
+    if (stat(sciezka.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            blad = powod_bledu(EISDIR);
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            blad = "to nie jest zwykly plik";
+            return false;
+        }
+    } else if (errno != ENOENT) {
+        blad = powod_bledu(errno);
+        return false;
+    }
+    // A file too large for the limit must fail as a write, not end the process.
+    if (signal(SIGXFSZ, SIG_IGN) == SIG_ERR) {
+        blad = powod_bledu(errno);
+        return false;
+    }
+    std::string wzor = sciezka + ".XXXXXX";
+    std::vector<char> nazwa(wzor.begin(), wzor.end());
+    nazwa.push_back('\0');
+    const int fd = mkstemp(nazwa.data());
+    if (fd < 0) {
+        blad = powod_bledu(errno);
+        return false;
+    }
+    auto porzuc = [&](int e) {
+        blad = powod_bledu(e);
+        close(fd);
+        unlink(nazwa.data());
+        return false;
+    };
+    // mkstemp makes the file private; give it the mode a new file gets.
+    const mode_t maska = umask(0);
+    umask(maska);
+    if (fchmod(fd, 0666 & ~maska) != 0) return porzuc(errno);
+    const char* p = dane.data();
+    std::size_t zostalo = dane.size();
+    while (zostalo > 0) {
+        const ssize_t n = write(fd, p, zostalo);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return porzuc(errno);
+        }
+        if (n == 0) return porzuc(EIO);
+        p += n;
+        zostalo -= static_cast<std::size_t>(n);
+    }
+    if (fsync(fd) != 0) return porzuc(errno);
+    if (close(fd) != 0) {
+        blad = powod_bledu(errno);
+        unlink(nazwa.data());
+        return false;
+    }
+    if (rename(nazwa.data(), sciezka.c_str()) != 0) {
+        blad = powod_bledu(errno);
+        unlink(nazwa.data());
+        return false;
+    }
+    // The new name itself reaches the disk with its folder.
+    const int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        const bool ok = fsync(dfd) == 0 || errno == EINVAL || errno == EROFS;
+        const int e = errno;
+        close(dfd);
+        if (!ok) {
+            blad = powod_bledu(e);
+            return false;
+        }
+    }
+    return true;
+}

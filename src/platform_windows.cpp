@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
+#include <string>
 
 #ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
 #define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
@@ -187,4 +188,80 @@ void zakoncz_teraz(int status) {
 bool blad_to_terminal() {
     // The progress line moves the cursor with ANSI sequences.
     return bledy.konsola && bledy.ansi;
+}
+
+namespace {
+
+// The reason of a failed file operation, in the program's words.
+std::string powod_bledu(DWORD e) {
+    switch (e) {
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME: return "nie ma takiego folderu";
+    case ERROR_DIRECTORY: return "czesc sciezki nie jest folderem";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION: return "brak uprawnien";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return "brak miejsca na dysku";
+    case ERROR_WRITE_PROTECT: return "dysk tylko do odczytu";
+    case ERROR_FILENAME_EXCED_RANGE: return "za dluga nazwa";
+    default: return "blad systemu nr " + std::to_string(static_cast<unsigned long>(e));
+    }
+}
+
+}  // namespace
+
+bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad) {
+    if (sciezka.empty() || sciezka.back() == '/' || sciezka.back() == '\\') {
+        blad = "brak nazwy pliku";
+        return false;
+    }
+    const DWORD atrybuty = GetFileAttributesA(sciezka.c_str());
+    if (atrybuty != INVALID_FILE_ATTRIBUTES && (atrybuty & FILE_ATTRIBUTE_DIRECTORY)) {
+        blad = "to jest folder";
+        return false;
+    }
+    // A new file beside the asked one, under a name nobody has.
+    HANDLE f = INVALID_HANDLE_VALUE;
+    std::string nazwa;
+    for (unsigned proba = 0; f == INVALID_HANDLE_VALUE; ++proba) {
+        nazwa = sciezka + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(proba) + ".tmp";
+        f = CreateFileA(nazwa.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (f == INVALID_HANDLE_VALUE) {
+            const DWORD e = GetLastError();
+            if ((e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) || proba >= 100) {
+                blad = powod_bledu(e);
+                return false;
+            }
+        }
+    }
+    auto porzuc = [&](DWORD e) {
+        blad = powod_bledu(e);
+        CloseHandle(f);
+        DeleteFileA(nazwa.c_str());
+        return false;
+    };
+    const char* p = dane.data();
+    std::size_t zostalo = dane.size();
+    while (zostalo > 0) {
+        const DWORD porcja = zostalo > (1u << 30) ? (1u << 30) : static_cast<DWORD>(zostalo);
+        DWORD zapisano_teraz = 0;
+        if (!WriteFile(f, p, porcja, &zapisano_teraz, nullptr)) return porzuc(GetLastError());
+        if (zapisano_teraz == 0) return porzuc(ERROR_WRITE_FAULT);
+        p += zapisano_teraz;
+        zostalo -= zapisano_teraz;
+    }
+    if (!FlushFileBuffers(f)) return porzuc(GetLastError());
+    if (!CloseHandle(f)) {
+        blad = powod_bledu(GetLastError());
+        DeleteFileA(nazwa.c_str());
+        return false;
+    }
+    if (!MoveFileExA(nazwa.c_str(), sciezka.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        blad = powod_bledu(GetLastError());
+        DeleteFileA(nazwa.c_str());
+        return false;
+    }
+    return true;
 }

@@ -44,6 +44,9 @@ inline constexpr const char* ZA_DLUGIE_2 = " SYMBOLI, A NAJWIECEJ MOZNA ";
 inline constexpr const char* ZA_DLUGIE_3 = "\n";
 inline constexpr const char* ZA_GLEBOKIE_1 = "\n ZA DUZO ITERACJI: TEN FRAKTAL MOZNA PRZEPISAC NAJWYZEJ ";
 inline constexpr const char* ZA_GLEBOKIE_2 = " RAZY\n";
+// A count whose drawing might have to remember too many places at once.
+inline constexpr const char* ZA_DUZO_ZAPISOW_1 = "\n ZA DUZO ITERACJI: ZOLW MUSIALBY PAMIETAC NARAZ PONAD ";
+inline constexpr const char* ZA_DUZO_ZAPISOW_2 = " MIEJSC\n";
 
 // The drawing.
 inline constexpr const char* PYTANIE_DLUGOSC = "\n\n PODAJ DLUGOSC ODCINKA F : ";
@@ -51,9 +54,20 @@ inline constexpr const char* PYTANIE_POWOLI = "\n\n CZY RYSOWAC FUNKCJE POWOLI? 
 inline constexpr const char* TYTUL_OKNA = "dzialaj";
 // Shown under the next menu when the window could not be opened.
 inline constexpr const char* BLAD_OKNA = "\n NIE MOZNA OTWORZYC OKNA GRAFICZNEGO: ";
+// On standard error when the display is lost while a window is open; the
+// program ends. The display's name or the server's error follows.
+inline constexpr const char* UTRATA_EKRANU = "\n UTRACONO POLACZENIE Z EKRANEM, KONIEC PROGRAMU: ";
+inline constexpr const char* BLAD_EKRANU = "\n SERWER EKRANU ODRZUCIL ZADANIE, KONIEC PROGRAMU: ";
+// On standard error when standard input or output fails; the program ends.
+// The system's reason follows.
+inline constexpr const char* BLAD_WEJSCIA = "\n BLAD CZYTANIA STANDARDOWEGO WEJSCIA, KONIEC PROGRAMU: ";
+inline constexpr const char* BLAD_WYJSCIA = "\n BLAD PISANIA NA STANDARDOWE WYJSCIE, KONIEC PROGRAMU: ";
 // Shown under the next menu when memory ran out.
 inline constexpr const char* BRAK_PAMIECI = "\n ZABRAKLO PAMIECI, SPROBUJ MNIEJSZEGO FRAKTALA\n";
-// The progress line on standard error during a long drawing.
+// The progress line on standard error during a long drawing: on a line of
+// its own below the last question (POSTEP_POD first), rewritten in place,
+// and at the end erased, that line alone.
+inline constexpr const char* POSTEP_POD = "\n";
 inline constexpr const char* POSTEP_1 = "\r RYSUJE: ";
 inline constexpr const char* POSTEP_2 = "%, ZOSTALO OKOLO ";
 inline constexpr const char* POSTEP_3 = " s ";

@@ -1,13 +1,19 @@
-// The turtle renderer: `rysuj` and the turtle that carries out the word.
+// The turtle: its state, its three stacks of saved states, the cache of its
+// steps, the pens it draws with, and the one loop that gives the symbols
+// their meaning. Run with the plain heading (`KatZwykly`), that loop is the
+// program's reference algorithm; the shortcuts (skroty.h) only ever arrive
+// where it would.
 #pragma once
 
 #include <cmath>
 #if defined(__SSE__) || defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "obraz.h"
@@ -25,13 +31,24 @@ extern int dlugosc;
 // Answer to the speed question; only 't' means slow.
 extern char powoli;
 
-// ---- the pure turtle ----
+// ---- the arithmetic ----
 
 // Conversion to int toward zero, saturating where the value does not fit
 // (NaN gives INT_MIN), so that any float becomes a valid coordinate.
 inline int obetnij(float v) {
     if (v >= -2147483648.0f && v < 2147483648.0f) return static_cast<int>(v);
     return v > 0.0f ? 2147483647 : (-2147483647 - 1);
+}
+
+// Conversion toward zero as the hardware does it: INT_MIN for anything out
+// of int's range (on x86; elsewhere the careful conversion, which also gives
+// INT_MIN for NaN and saturates the rest, and so is as good here).
+inline int obetnij_sprzetowo(float v) {
+#if defined(__SSE__) || defined(__x86_64__)
+    return _mm_cvtt_ss2si(_mm_set_ss(v));
+#else
+    return obetnij(v);
+#endif
 }
 
 // The step for a heading: computed in double, kept as float.
@@ -41,17 +58,34 @@ inline void krok_dla(float kat_, int dl, float& b_, float& a_) {
     a_ = static_cast<float>(std::sin(r) * dl);
 }
 
-struct Kawalek;  // a prepared piece of the word (lsystem.h)
+// ---- the turtle ----
+
+struct Skroty;  // the shortcuts' own data for one drawing (skroty.h)
+struct UsunSkroty {
+    void operator()(Skroty* s) const;
+};
 
 // The turtle of one drawing: the program-wide state in registers' reach,
 // the three stacks of saved states, and a cache of steps by exact heading.
 struct Zolw {
     float px = 0, py = 0, kat = 0, b = 0, a = 0;
     int dlugosc = 0;
-    float przyrost = 0;    // turning angle
-    bool f_chodzi = true;  // `f` moves the turtle without drawing
+    float przyrost = 0;  // turning angle
     std::vector<int> stos_x, stos_y;
     std::vector<float> stos_kat;
+    // The most saves the rest of the word can go back to (Slowo::zapisy);
+    // older ones are dropped once there are more than prog_zapisow of them
+    // (between pieces: a piece's own saves are never dropped while it runs).
+    // Nothing drops them unless ustaw_zasieg says how far the word reaches.
+    std::size_t zasieg_zapisow = SIZE_MAX, prog_zapisow = SIZE_MAX;
+    // Saves beyond the reach kept before dropping; SIZE_MAX: as many as the
+    // reach, at least 4096 (tests: 0, dropping at every chance).
+    std::size_t zapas_zapisow = SIZE_MAX;
+    void ustaw_zasieg(std::int64_t zasieg);
+    void zapomnij_niepotrzebne() {
+        if (__builtin_expect(stos_x.size() > prog_zapisow, 0)) zapomnij_stare();
+    }
+    void zapomnij_stare();
 
     // Steps already computed, keyed by the heading's exact bits: cos and sin
     // are pure functions of the heading, so a hit is exact.
@@ -62,43 +96,25 @@ struct Zolw {
     static constexpr std::size_t ROZMIAR_PAMIECI = 4096;
     std::vector<Wpis> pamiec;
 
-    // When the turning angle is a whole number, every heading reachable in
-    // fewer than `zakres` net turns (and the turns of one move of a prepared
-    // piece beyond them) is a whole number below 2^24, so each
-    // float sum on the way is exact and the heading is just j * przyrost:
-    // the step can be looked up by j. kroki_j holds (b, a) for j in
-    // [-zakres, zakres], filled as the drawing reaches them. zakres 0: not
-    // available.
-    int zakres = 0;
-    std::unique_ptr<float[]> kroki_j;           // only [wypelnione_od, wypelnione_do] is filled
-    float* srodek = nullptr;                    // the entry of j = 0 in kroki_j
-    int wypelnione_od = 1, wypelnione_do = 0;  // j range of kroki_j surely filled
-    void wypelnij(int od, int do_);             // fills kroki_j for j in [od, do_]
-    std::vector<int> stos_j;                    // j of the saves made within one piece
+    // Which shortcuts a drawing may take (the bits of skroty.h; all of them
+    // unless a test or the benchmark says otherwise). start() keeps it.
+    std::uint32_t skroty_wlaczone = ~0u;
+    // The shortcuts' data for this drawing: made by them when first needed,
+    // dropped by start().
+    std::unique_ptr<Skroty, UsunSkroty> skroty;
 
-    // Where a prepared piece takes the turtle, for one start heading class
-    // (the heading modulo 360, as a number of turns `klasa` in [0, klasy)):
-    // its moves traced in exact geometry, in units of the segment length.
-    struct Obrys {
-        bool gotowy = false;
-        double dx = 0, dy = 0;                        // from start to end
-        double minx = 0, maxx = 0, miny = 0, maxy = 0;  // every place it stands on
-        int koniec = 0;                               // net turns at the end
-    };
-    int klasy = 0;        // heading classes; 0: no tracing (angle not whole)
-    bool krata = false;   // the angle is a multiple of 90 and every step so far is
-                          // exactly (+-dlugosc, ~0) or (~0, +-dlugosc)
-    std::unordered_map<const Kawalek*, std::vector<Obrys>> obrysy;
-    // Saves of a piece followed without drawing.
-    struct Zapis {
-        float x, y;
-        int j;
-    };
-    std::vector<Zapis> stos_na_sucho;
-
-    // Places the turtle at the middle of a w x h area, heading 0, step (dl, 0).
-    void start(std::uint32_t w, std::uint32_t h, int dl, float przyrost_kata);
+    // Places the turtle at the middle of a szer x wys area, heading 0,
+    // step (dl, 0), the stacks empty.
+    void start(std::uint32_t szer, std::uint32_t wys, int dl, float przyrost_kata);
     void przelicz_krok();  // b and a from kat and dlugosc
+    // Leaves the turtle at (x, y) with step (sb, sa); the heading is set by
+    // whoever moved it.
+    void odloz(float x, float y, float sb, float sa) {
+        px = x;
+        py = y;
+        b = sb;
+        a = sa;
+    }
 };
 
 inline void Zolw::przelicz_krok() {
@@ -114,6 +130,8 @@ inline void Zolw::przelicz_krok() {
     a = w.a;
 }
 
+// ---- the pens ----
+
 // One line a drawing asks for.
 struct Odcinek {
     int x1, y1, x2, y2;
@@ -122,25 +140,230 @@ struct Odcinek {
     }
 };
 
+// A pen draws the turtle's lines: do_(nx, ny) a line from where the turtle
+// stands to (trunc nx, trunc ny), which becomes its place; stan(x, y) places
+// it anew without a line; oddaj() at the end of a run. cx, cy: trunc of the
+// turtle's position, which a save keeps.
+//
+// The image pen: pixel for pixel `line`, with line starts carried over from
+// the previous end, short lines set directly and lines wholly off the image
+// dropped before any call. With Sledz it notes the rows it touches line by
+// line; without, the rows were marked beforehand (see the box test).
+template <bool Sledz>
+struct PioroT {
+    Obraz& img;
+    std::uint8_t* const pix;
+    const int szer, wys;
+    int cx, cy;
+    bool w_obrazie;  // (cx, cy) is a pixel of the image
+    bool postawiony = false;  // ... and it is white, a line having ended there
+    int ymin, ymax;  // rows touched so far
+
+    // The row the turtle stands on counts as touched whenever it is placed
+    // anew (here, after a jump): then each line need only add its end row.
+    PioroT(Obraz& o, float x, float y)
+        : img(o), pix(o.piksele.data()), szer(o.szer), wys(o.wys), cx(0), cy(0), w_obrazie(false),
+          ymin(o.brudne_od), ymax(o.brudne_do) {
+        stan(x, y);
+    }
+
+    __attribute__((always_inline)) inline void do_(float nx, float ny) {
+        // The hardware conversion; a value out of int's range comes out as
+        // INT_MIN, which is off the image and is put right below.
+        int ex = obetnij_sprzetowo(nx), ey = obetnij_sprzetowo(ny);
+        const bool koniec_w = static_cast<unsigned>(ex) < static_cast<unsigned>(szer) &&
+                              static_cast<unsigned>(ey) < static_cast<unsigned>(wys);
+        if (__builtin_expect(w_obrazie && koniec_w, 1)) {
+            const int ddx = ex - cx, ddy = ey - cy;
+            if (static_cast<unsigned>(ddx + 1) <= 2u && static_cast<unsigned>(ddy + 1) <= 2u) {
+                // The start is the end of the line before, set already,
+                // unless the turtle was placed anew.
+                if (__builtin_expect(!postawiony, 0)) pix[static_cast<std::ptrdiff_t>(cy) * szer + cx] = 255;
+                pix[static_cast<std::ptrdiff_t>(ey) * szer + ex] = 255;
+            } else {
+                line_wewnatrz(cx, cy, ex, ey, pix, szer);
+            }
+            if (Sledz) {
+                ymin = std::min(ymin, ey);
+                ymax = std::max(ymax, ey);
+            }
+        } else {
+            if (ex == INT_MIN) ex = obetnij(nx);
+            if (ey == INT_MIN) ey = obetnij(ny);
+            if (!((cx < 0 && ex < 0) || (cx >= szer && ex >= szer) || (cy < 0 && ey < 0) || (cy >= wys && ey >= wys))) {
+                img.brudne_od = ymin;
+                img.brudne_do = ymax;
+                line_przycinana(cx, cy, ex, ey, img);
+                ymin = img.brudne_od;
+                ymax = img.brudne_do;
+            }
+        }
+        cx = ex;
+        cy = ey;
+        w_obrazie = koniec_w;
+        postawiony = koniec_w;
+    }
+    void stan(float x, float y) {
+        cx = obetnij(x);
+        cy = obetnij(y);
+        w_obrazie = static_cast<unsigned>(cx) < static_cast<unsigned>(szer) &&
+                    static_cast<unsigned>(cy) < static_cast<unsigned>(wys);
+        postawiony = false;
+        if (w_obrazie) {
+            ymin = std::min(ymin, cy);
+            ymax = std::max(ymax, cy);
+        }
+    }
+    void oddaj() {
+        img.brudne_od = ymin;
+        img.brudne_do = ymax;
+    }
+};
+// The pen that notes the rows it touches, line by line.
+using Pioro = PioroT<true>;
+// The pen for a piece whose rows were marked beforehand from its trace.
+using PioroBezWierszy = PioroT<false>;
+
+// A pen that only writes the lines down (tests).
+struct PioroZapisu {
+    std::vector<Odcinek>& linie;
+    int cx, cy;
+    PioroZapisu(std::vector<Odcinek>& l, float x, float y) : linie(l), cx(obetnij(x)), cy(obetnij(y)) {}
+    void do_(float nx, float ny) {
+        const int ex = obetnij(nx), ey = obetnij(ny);
+        linie.push_back({cx, cy, ex, ey});
+        cx = ex;
+        cy = ey;
+    }
+    void stan(float x, float y) {
+        cx = obetnij(x);
+        cy = obetnij(y);
+    }
+    void oddaj() {}
+};
+
+// ---- the symbol loop ----
+
+// A heading policy says how the loop keeps the heading and its step:
+//   obrot(z, znak, sb, sa)  a turn by +przyrost (znak 1) or -przyrost (-1);
+//   wroc(z, nk, sb, sa)     the heading nk restored by `]`;
+//   krok(z, sb, sa)         the step (sb, sa) made current before a move and
+//                           at the end.
+// obrot and wroc return false where the policy cannot go on; the loop then
+// stops before that symbol, changing nothing of it, for another to go on.
+//
+// The plain heading: the float sum as written, its step recomputed (through
+// the cache) only when a move needs it, since it depends on the heading alone.
+struct KatZwykly {
+    bool nieaktualny = false;
+    bool obrot(Zolw& z, int znak, float&, float&) {
+        z.kat = znak > 0 ? z.kat + z.przyrost : z.kat - z.przyrost;
+        nieaktualny = true;
+        return true;
+    }
+    bool wroc(Zolw& z, float nk, float&, float&) {
+        z.kat = nk;
+        nieaktualny = true;
+        return true;
+    }
+    void krok(Zolw& z, float& sb, float& sa) {
+        if (nieaktualny) {
+            z.przelicz_krok();
+            sb = z.b;
+            sa = z.a;
+            nieaktualny = false;
+        }
+    }
+};
+
+// Carries out the symbols [k, n) of `s` with `pen`; returns where it stopped
+// (n, or where the policy could not go on).
+//   F  a line one step along the heading, the turtle at its end;
+//   f  one step without a line;
+//   +  -  the heading turned by the turning angle;
+//   [  the position, truncated to whole pixels, and the heading saved;
+//   ]  the last save restored and forgotten (with none, nothing);
+//   anything else: nothing.
+// The policy is taken by value: its state stays in registers.
+template <class Kat, class Pen>
+__attribute__((always_inline)) inline std::size_t petla(Zolw& z, Kat kierunek, const char* s, std::size_t k,
+                                                        std::size_t n, Pen& pen) {
+    float x = z.px, y = z.py, sb = z.b, sa = z.a;
+    for (; k < n; ++k) {
+        switch (s[k]) {
+            case 'F': {
+                kierunek.krok(z, sb, sa);
+                const float nx = x + sb, ny = y + sa;
+                pen.do_(nx, ny);
+                x = nx;
+                y = ny;
+                break;
+            }
+            case 'f':
+                kierunek.krok(z, sb, sa);
+                x += sb;
+                y += sa;
+                pen.stan(x, y);
+                break;
+            case '+':
+            case '-':
+                if (!kierunek.obrot(z, s[k] == '+' ? 1 : -1, sb, sa)) goto wyjscie;
+                break;
+            case '[':
+                z.stos_x.push_back(static_cast<int>(pen.cx));  // a copy: a reference would pin the pen in memory
+                z.stos_y.push_back(static_cast<int>(pen.cy));
+                z.stos_kat.push_back(z.kat);
+                break;
+            case ']': {
+                if (z.stos_x.empty()) break;
+                const float nk = z.stos_kat.back();
+                if (!kierunek.wroc(z, nk, sb, sa)) goto wyjscie;
+                x = static_cast<float>(z.stos_x.back());
+                y = static_cast<float>(z.stos_y.back());
+                z.kat = nk;
+                z.stos_x.pop_back();
+                z.stos_y.pop_back();
+                z.stos_kat.pop_back();
+                pen.stan(x, y);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+wyjscie:
+    kierunek.krok(z, sb, sa);
+    z.odloz(x, y, sb, sa);
+    return k;
+}
+
+// ---- carrying out words ----
+
 // Carries out `n` symbols at `s`, writing the lines down instead of drawing.
 void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie);
-
-// The renderer's own loop: wykonaj's lines drawn with `line`, pixel for
-// pixel, with the turtle in registers, line starts carried over from the
-// previous end, short lines set directly and lines wholly off the image
-// dropped before any call.
+// The same, drawing into `img`.
 void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img);
-// The same for a prepared piece, through its moves while the heading is a
-// whole number of turns (then turns are exact integer steps).
-void wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
 
-// Draws the whole word with the turtle into `img` (the window's image),
-// slowly when `wolno`; stops early at Ctrl+C.
+// Who watches a drawing from outside (the session: the window, the pause of
+// slow mode, the progress line, Ctrl+C). A hook that returns false stops the
+// drawing there.
+struct Obserwator {
+    virtual ~Obserwator() = default;
+    // Before each symbol of a slow drawing.
+    virtual void przed_symbolem() = 0;
+    // After each symbol of a slow drawing.
+    virtual bool po_symbolu() = 0;
+    // Now and then: every CO_ILE symbols or so of a fast drawing, after every
+    // run of a slow one; `zrobione` symbols are done.
+    virtual bool przeglad(std::uint64_t zrobione) = 0;
+};
+// Symbols between two looks of a fast drawing's watcher.
+constexpr std::uint64_t CO_ILE = 1u << 16;
+
+// Draws the whole word with the turtle `z` (started by the caller) into
+// `img`, through the shortcuts the turtle allows; symbol by symbol when
+// `wolno`. Without a watcher it touches no window and no console: this is
+// how a prepared word becomes a picture. Returns false when the watcher
+// stopped it.
 class Slowo;
-void rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno);
-
-// Asks for the segment length and the speed, opens the window, draws `slowo`
-// and waits for the closing keys. Escape, or end of input, at the console key
-// throws Koniec{0}. When the window cannot be opened, says why at the next
-// menu and returns.
-void rysuj();
+bool rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno, Obserwator* obserwator = nullptr);

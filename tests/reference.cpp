@@ -1,5 +1,6 @@
 #include "reference.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stack>
 
@@ -10,12 +11,19 @@ int trunc_sat(float v) {
     if (v < -2147483648.0f) return -2147483647 - 1;
     return static_cast<int>(v);
 }
+
+template <class T>
+std::vector<T> od_dna(std::stack<T> s) {
+    std::vector<T> v;
+    for (; !s.empty(); s.pop()) v.push_back(s.top());
+    std::reverse(v.begin(), v.end());
+    return v;
+}
 }  // namespace
 
-std::vector<Odcinek> linie_wzorcowe(const std::string& slowo, unsigned w, unsigned h, int dl,
-                                    float przyrost) {
+Wzorzec wzorzec(const std::string& slowo, unsigned szer, unsigned wys, int dl, float przyrost) {
     std::vector<Odcinek> out;
-    float x = static_cast<float>(w / 2), y = static_cast<float>(h / 2), k = 0.0f;
+    float x = static_cast<float>(szer / 2), y = static_cast<float>(wys / 2), k = 0.0f;
     float sb = 0.0f, sa = 0.0f;
     auto krok = [&] {
         const double r = k * 3.141592653589793 / 180.0;
@@ -48,5 +56,10 @@ std::vector<Odcinek> linie_wzorcowe(const std::string& slowo, unsigned w, unsign
             default: break;
         }
     }
-    return out;
+    return {std::move(out), x, y, k, sb, sa, od_dna(sx), od_dna(sy), od_dna(sk)};
+}
+
+std::vector<Odcinek> linie_wzorcowe(const std::string& slowo, unsigned szer, unsigned wys, int dl,
+                                    float przyrost) {
+    return wzorzec(slowo, szer, wys, dl, przyrost).linie;
 }

@@ -43,6 +43,10 @@ std::string odmowa_za_dlugie() {
            std::to_string(NAJDLUZSZE_SLOWO) + ZA_DLUGIE_3;
 }
 
+std::string odmowa_za_duzo_zapisow() {
+    return std::string(ZA_DUZO_ZAPISOW_1) + std::to_string(NAJWIECEJ_ZAPISOW) + ZA_DUZO_ZAPISOW_2;
+}
+
 std::string odmowa_za_glebokie() {
     return std::string(ZA_GLEBOKIE_1) + std::to_string(NAJWIEKSZA_GLEBOKOSC) + ZA_GLEBOKIE_2;
 }
@@ -139,6 +143,7 @@ struct Zla {
     std::string tekst;  // the line typed at number and word questions
     std::string znak;   // the line typed at one-character questions
     Skutek liczba, ulamek, slowo, znak_, klawisz;
+    const char* koniec_linii = "\n";  // how every line of the session ends
 };
 
 std::vector<Zla> zle_odpowiedzi() {
@@ -173,6 +178,14 @@ std::vector<Zla> zle_odpowiedzi() {
         {"bajty spoza ascii", "\xc5\xbc\xff", "\xff", S::ponownie, S::ponownie, S::przyjete, S::przyjete,
          S::przyjete},
         {"escape", "\x1b", "\x1b", S::ponownie, S::ponownie, S::przyjete, S::przyjete, S::koniec},
+        {"litery, linie konczone CR", "abc", "q", S::ponownie, S::ponownie, S::przyjete, S::przyjete,
+         S::przyjete, "\r"},
+        {"litery, linie konczone CR LF", "abc", "q", S::ponownie, S::ponownie, S::przyjete, S::przyjete,
+         S::przyjete, "\r\n"},
+        {"ulamek, linie konczone CR", "3.5", "", S::ponownie, S::przyjete, S::przyjete, S::nie_dotyczy,
+         S::nie_dotyczy, "\r"},
+        {"pusta linia, linie konczone CR", "", "", S::pominiete, S::pominiete, S::pominiete, S::pominiete,
+         S::pominiete, "\r"},
     };
 }
 
@@ -204,9 +217,9 @@ protected:
     }
 };
 
-std::string odpowiedzi(const Sesja& s, std::size_t od, std::size_t do_) {
+std::string odpowiedzi(const Sesja& s, std::size_t od, std::size_t do_, const char* koniec_linii = "\n") {
     std::string r;
-    for (std::size_t i = od; i < do_; ++i) r += s.kroki[i].odpowiedz + "\n";
+    for (std::size_t i = od; i < do_; ++i) r += s.kroki[i].odpowiedz + koniec_linii;
     return r;
 }
 
@@ -234,9 +247,8 @@ TEST_F(Odpornosc, ZleOdpowiedziWKazdymPytaniu) {
 
         for (std::size_t i = 0; i < n; ++i) {
             const Krok& k = s.kroki[i];
-            const std::string przed = odpowiedzi(s, 0, i);
             const std::string gdzie = std::string(s.nazwa) + ", pytanie " + std::to_string(i);
-            sprawdz(gdzie + ": koniec wejscia", przed, do_pytania(s, i), okna_do(s, i));
+            sprawdz(gdzie + ": koniec wejscia", odpowiedzi(s, 0, i), do_pytania(s, i), okna_do(s, i));
 
             for (const Zla& z : zle) {
                 const Skutek sk = skutek(z, k.typ);
@@ -244,20 +256,22 @@ TEST_F(Odpornosc, ZleOdpowiedziWKazdymPytaniu) {
                 const bool jeden_znak = k.typ == Typ::znak || k.typ == Typ::klawisz;
                 const std::string tekst = jeden_znak ? z.znak : z.tekst;
                 const std::string co = gdzie + ", " + z.nazwa;
-                const std::string reszta = odpowiedzi(s, i + 1, n);
+                const std::string kl = z.koniec_linii;
+                const std::string przed = odpowiedzi(s, 0, i, z.koniec_linii);
+                const std::string reszta = odpowiedzi(s, i + 1, n, z.koniec_linii);
                 switch (sk) {
                     case Skutek::ponownie:
-                        sprawdz(co, przed + tekst + "\n" + k.odpowiedz + "\n" + reszta,
+                        sprawdz(co, przed + tekst + kl + k.odpowiedz + kl + reszta,
                                 do_pytania(s, i) + k.ponownie + cala.substr(do_pytania(s, i).size()), 1);
                         // Right before the end of input it is not asked again.
                         sprawdz(co + ", potem koniec", przed + tekst, do_pytania(s, i), okna_do(s, i));
                         break;
                     case Skutek::pominiete:
-                        sprawdz(co, przed + tekst + "\n" + k.odpowiedz + "\n" + reszta, cala, 1);
-                        sprawdz(co + ", potem koniec", przed + tekst + "\n", do_pytania(s, i), okna_do(s, i));
+                        sprawdz(co, przed + tekst + kl + k.odpowiedz + kl + reszta, cala, 1);
+                        sprawdz(co + ", potem koniec", przed + tekst + kl, do_pytania(s, i), okna_do(s, i));
                         break;
                     case Skutek::przyjete:
-                        sprawdz(co, przed + tekst + "\n" + reszta, cala, 1);
+                        sprawdz(co, przed + tekst + kl + reszta, cala, 1);
                         if (k.zmienna) {
                             EXPECT_TRUE(*k.zmienna == tekst) << co;
                         }
@@ -267,7 +281,7 @@ TEST_F(Odpornosc, ZleOdpowiedziWKazdymPytaniu) {
                         sprawdz(co + ", potem koniec", przed + tekst, do_pytania(s, i + 1), okna_do(s, i + 1));
                         break;
                     case Skutek::koniec:
-                        sprawdz(co, przed + tekst + "\n" + reszta, do_pytania(s, i), okna_do(s, i));
+                        sprawdz(co, przed + tekst + kl + reszta, do_pytania(s, i), okna_do(s, i));
                         break;
                     case Skutek::nie_dotyczy:
                         break;
@@ -332,6 +346,11 @@ TEST_F(Odpornosc, OgromneIlosciIteracji) {
         {"zamiana X i Y, nieparzyscie", "XF\n2\nX\nY\nY\nX\n90\n", "2147483647", "", "YF"},
         {"rosnie o jeden", "X\n1\nX\nXF\n90\n", "1000", "", X1000.c_str()},
         {"rosnie o jeden", "X\n1\nX\nXF\n90\n", "2147483647", odmowa_za_glebokie(), "XFFF"},
+        // 2^30 - 1 saves, each gone back to, all made before the first is.
+        {"zapisy do konca", "XY\n2\nX\nXX[\nY\nYY]\n90\n", "30", odmowa_za_duzo_zapisow(),
+         "XX[XX[[XX[XX[[[YY]YY]]YY]YY]]]"},
+        // Saves never gone back to: no refusal.
+        {"zapisy bez konca", "F\n1\nF\n[F[F\n90\n", "3", "", "[[[F[F[[F[F[[[F[F[[F[F"},
         {"ujemna", "F\n1\nF\nFF\n90\n", "-2147483648", "", "F"},
         {"zero", "F\n1\nF\nFF\n90\n", "0", "", "F"},
     };

@@ -167,3 +167,58 @@ TEST(Zolw, SzybkiRownaWzorcowemu) {
         }
     }
 }
+
+// Saves that no later `]` of the word can reach are dropped as the drawing
+// goes, and the drawing stays exactly that of the plain turtle, which keeps
+// them all: words whose brackets never close, close before they open, or
+// reach back far, through pieces of every size and runs of plain symbols.
+TEST(Zolw, ZapomnianeZapisyNieZmieniajaRysunku) {
+    struct Przypadek {
+        const char *aksjomat, *r1, *w1, *r2, *w2;
+        float kat;
+        int n, dl;
+    };
+    const Przypadek tabela[] = {
+        {"F", "F", "[F[F", "~", "~", 90, 9, 3},
+        {"F", "F", "F[+F[-F]F", "~", "~", 45, 7, 4},
+        {"F", "F", "F[+F[-F]F", "~", "~", 25.7f, 7, 5},
+        {"F", "F", "F[+F]F]-F[F", "~", "~", 90, 6, 3},
+        {"]X[Y]", "X", "[+FY]X]", "Y", "Y[-F[Y", 30, 7, 6},
+        {"[[[X", "X", "]X]]+FY", "Y", "[]][[-FY", 60, 6, 4},
+        {"X", "X", "X[+F[-F[F" "YY" "]", "Y", "[F+", 15, 7, 3},
+        {"XY", "X", "XF[-X[+", "Y", "Y]F]", 90, 8, 2},
+        {"XY", "X", "X[+F", "Y", "Y]F", 33, 9, 7},    // every save gone back to, the oldest last
+        {"XY", "X", "XX[+F", "Y", "Y]-F", 33, 8, 7},  // most never gone back to
+    };
+    for (const Przypadek& p : tabela) {
+        const Reguly r = zbuduj_reguly(p.r1, p.w1, p.r2, p.w2);
+        const std::string dosl = przepisz(p.aksjomat, r, p.n);
+        const unsigned W = 160, H = 120;
+        const std::vector<Odcinek> wzor = linie_wzorcowe(dosl, W, H, p.dl, p.kat);
+        Obraz ref(W, H);
+        for (const Odcinek& o : wzor) line(o.x1, o.y1, o.x2, o.y2, ref);
+        Zolw koniec;
+        koniec.start(W, H, p.dl, p.kat);
+        std::vector<Odcinek> nic;
+        wykonaj(koniec, dosl.data(), dosl.size(), nic);
+        for (std::size_t kawalek : {std::size_t{1}, std::size_t{7}, std::size_t{64}, NAJWIEKSZY_KAWALEK}) {
+            Slowo s;
+            ASSERT_EQ(s.przygotuj(p.aksjomat, r, p.n, kawalek), Slowo::Stan::gotowe);
+            Obraz img(W, H);
+            Zolw z;
+            z.start(W, H, p.dl, p.kat);
+            z.zapas_zapisow = 0;  // drop as early as allowed
+            rysuj_slowo(s, z, img, false);
+            EXPECT_TRUE(img.piksele == ref.piksele) << p.w1 << " n=" << p.n << " pieces " << kawalek;
+            EXPECT_EQ(z.px, koniec.px) << p.w1 << " n=" << p.n << " pieces " << kawalek;
+            EXPECT_EQ(z.py, koniec.py);
+            EXPECT_EQ(z.kat, koniec.kat);
+            EXPECT_EQ(z.b, koniec.b);
+            EXPECT_EQ(z.a, koniec.a);
+            // Only what the rest of the word could have used is left, and
+            // never more than the dropping allows plus one piece's own.
+            EXPECT_LE(z.stos_x.size(), static_cast<std::size_t>(s.zapisy().zasieg) + kawalek + 1)
+                << p.w1 << " n=" << p.n;
+        }
+    }
+}

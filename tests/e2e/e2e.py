@@ -389,6 +389,48 @@ class NoDisplay(Case):
         self.ended(con, 0)
 
 
+class ProgressLine(Case):
+    """A drawing longer than a second shows its progress on a line of its
+    own; the last question stays on the screen as it was written, during the
+    drawing and after it."""
+
+    def test_speed_question_stays_on_screen(self):
+        x = self.xserver(1366, 768)
+        self.addCleanup(x.stop)
+        question = ASK_SLOW.strip("\n")
+        # answers one a line (the terminal echoes each and its Enter), and all
+        # on the top menu's line (the questions follow one another unanswered)
+        for how, answers in (("one answer a line", None), ("all on one line", "1 5 11 1 n")):
+            with self.subTest(how):
+                con = Console(BINARY, display=x.display, workdir=WORKDIR).start()
+                try:
+                    self.at_top_menu(con)
+                    if answers is None:
+                        self.choose(con, PEANO, 11, 1)
+                        shown = question + "n"
+                    else:
+                        con.answer(answers)
+                        con.expect(ASK_SLOW)
+                        shown = question
+                    x.wait_window()
+                    wait_for("the progress line", lambda: any("RYSUJE:" in l for l in con.screen()) or con.raw_mode())
+                    screen = con.screen()
+                    self.assertFalse(con.raw_mode(), "the drawing ended too soon for this check")
+                    self.assertIn(shown, screen, "the question's line during the drawing:\n" + "\n".join(screen))
+                    progress = [i for i, l in enumerate(screen) if "RYSUJE:" in l]
+                    self.assertEqual(len(progress), 1, "\n".join(screen))
+                    self.assertGreater(progress[0], screen.index(shown), "the progress line is not below the question")
+                    self.drawing_done(con)
+                    screen = con.screen()
+                    self.assertIn(shown, screen, "the question's line after the drawing:\n" + "\n".join(screen))
+                    self.assertEqual(screen[-1], shown, "something is left below the question")
+                    self.close_with_keys(x, con)
+                    con.press("C-d")
+                    self.ended(con, 0, x)
+                finally:
+                    con.stop()
+
+
 # (question, answers that lead to it from the top menu, key, exit status)
 INTERRUPTED = [
     ("top menu", [], "C-c", SIGINT_STATUS),

@@ -10,8 +10,24 @@
   zamykanie  the close button at random moments of a drawing and of the
              waits for keys: every trial ends with status 0, no core dump,
              and the terminal's mode restored.
+  zamkniecia many closes in a row (--closes, default 200) through each way
+             a window closes, while another X client takes screenshots in a
+             loop: the console key then a key in the window (pressed through
+             XTEST in the focused window, and sent to the window), in one
+             run of the program, the menu back every time; Escape at the
+             console key and the close button, status 0 every time.
+  strumienie standard input and output that fail (a full disk, closed, a
+             directory) and memory running out while an answer is read: a
+             clear message and status, never a silent success.
+  ekran      the display lost (--losses times each, default 20): the X
+             server killed while the console key and the window key are
+             awaited and during a fast and a slow drawing, and the
+             program's connection killed (xkill) at the window key: the
+             program ends within 2 s with status 1 and one line saying so,
+             no crash, no sanitizer report, the terminal's mode restored.
 
-Runs its own Xvfb and openbox on a free display; uses wmctrl and xdotool.
+Runs its own Xvfb (tests/xserver.py), with openbox where a window manager
+is needed; uses wmctrl, xdotool, xwd and xkill.
 Standard library only. Exit status 0: all passed, 1: a failure (a missing
 X tool is one too).
 """
@@ -342,6 +358,15 @@ def window_key_then_eof(p, x):
     p.type(b"\x04")
 
 
+def key_and_answer_at_once(p, x):
+    p.type(b"k1\n")  # the console key and, in the same burst, the next menu's answer
+    wait_until("canonical mode again", lambda: p.mode()[3] & termios.ICANON, 30)
+    if not x.key_in_window("x"):
+        raise Failure("no key could be pressed in the window")
+    p.wait_text(b"WYBIERZ FRAKTAL : ", 2)  # the 1 typed ahead chose the catalogue again
+    p.type(b"\x04")
+
+
 def ctrl_c_then_escape(p, x):
     p.type(b"\x03")
     p.wait_noncanonical(30)  # the drawing stopped, the program waits for the key
@@ -382,6 +407,7 @@ TERMINAL_CASES = [
     ("klawisz okna, zamkniecie okna", at_window_key, close_button, ends_with_status(0)),
     ("klawisz okna, SIGTERM", at_window_key, sent(S.SIGTERM), ends_by(S.SIGTERM)),
     ("klawisz okna, klawisz i Ctrl+D w menu", at_window_key, window_key_then_eof, ends_with_status(0)),
+    ("klawisz konsoli razem z odpowiedzia", at_console_key, key_and_answer_at_once, ends_with_status(0)),
     ("rysowanie, Ctrl+C i Escape", during_drawing, ctrl_c_then_escape, ends_with_status(0)),
     ("rysowanie, zamkniecie okna", during_drawing, close_button, ends_with_status(0)),
     ("rysowanie, SIGTERM", during_drawing, sent(S.SIGTERM), ends_by(S.SIGTERM)),
@@ -484,35 +510,352 @@ def closing(args):
     return 1 if failures else 0
 
 
+# ---------------------------------------------------------------- standard streams
+
+
+SESSION = b"1\n3\n2\n10\nn\n\x1b"  # a whole short session, Escape at the end
+READ_FAILED = b"BLAD CZYTANIA STANDARDOWEGO WEJSCIA, KONIEC PROGRAMU: "
+WRITE_FAILED = b"BLAD PISANIA NA STANDARDOWE WYJSCIE, KONIEC PROGRAMU: "
+OUT_OF_MEMORY = b"ZABRAKLO PAMIECI"
+
+
+def big_axiom(path):
+    """An own fractal whose axiom is 64 MiB (more than the memory given to
+    the program below), then the catalogue and back, then end of input."""
+    with open(path, "wb") as f:
+        f.write(b"2\n")
+        for _ in range(64):
+            f.write(b"F" * (1 << 20))
+        f.write(b"\n1\n0\n")
+
+
+# name, standard input (bytes, "closed" or a path), standard output
+# ("pipe", "closed" or a path), memory limit (KiB), status, what standard
+# error must say, what standard output must say
+STREAM_CASES = [
+    ("wyjscie /dev/full", SESSION, "/dev/full", None, 1, WRITE_FAILED + b"No space left on device", None),
+    ("wyjscie zamkniete", SESSION, "closed", None, 1, WRITE_FAILED + b"Bad file descriptor", None),
+    ("wejscie katalogiem", "/", "pipe", None, 1, READ_FAILED + b"Is a directory", b"WYBIERZ : "),
+    ("wejscie zamkniete", "closed", "pipe", None, 1, READ_FAILED + b"Bad file descriptor", b"WYBIERZ : "),
+    ("aksjomat ponad pamiec", big_axiom, "pipe", 100000, 0, None, OUT_OF_MEMORY),
+]
+
+
+def streams(args):
+    """The program with standard input and output that fail: a message on
+    standard error and status 1, never a session drawn into nothing or an
+    end that looks like success; memory running out while an answer is read
+    is said like any other lack of memory, and the program goes on."""
+    failed = []
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    with tempfile.TemporaryDirectory() as cwd:
+        for name, stdin, stdout, limit, status, err_text, out_text in STREAM_CASES:
+            if callable(stdin):
+                path = os.path.join(cwd, "wejscie")
+                stdin(path)
+                stdin = path
+            fds = {}
+            if isinstance(stdin, bytes):
+                with open(os.path.join(cwd, "wejscie"), "wb") as f:
+                    f.write(stdin)
+                stdin = os.path.join(cwd, "wejscie")
+            if stdin != "closed":
+                fds[0] = os.open(stdin, os.O_RDONLY | (os.O_DIRECTORY if os.path.isdir(stdin) else 0))
+            out_path = os.path.join(cwd, "wyjscie")
+            if stdout != "closed":
+                fds[1] = os.open(out_path if stdout == "pipe" else stdout, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+            err_path = os.path.join(cwd, "bledy")
+            fds[2] = os.open(err_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC)
+
+            def child(fds=fds, limit=limit):
+                for fd in (0, 1, 2):
+                    if fd in fds:
+                        os.dup2(fds[fd], fd)
+                    else:
+                        os.close(fd)
+                if limit:
+                    resource.setrlimit(resource.RLIMIT_AS, (limit * 1024, limit * 1024))
+
+            problems = []
+            try:
+                r = subprocess.run([args.program], env=env, cwd=cwd, preexec_fn=child, pass_fds=tuple(fds.values()),
+                                   timeout=bound(60), stdin=None, stdout=None, stderr=None)
+                if r.returncode != status:
+                    problems.append("status %d, not %d" % (r.returncode, status))
+            except subprocess.TimeoutExpired:
+                problems.append("still running after %.0f s" % bound(60))
+            finally:
+                for fd in fds.values():
+                    os.close(fd)
+            err = open(err_path, "rb").read()
+            out = open(out_path, "rb").read() if stdout == "pipe" else b""
+            if err_text is not None and err.strip().splitlines() != [err_text]:
+                problems.append("standard error says %r" % err[-300:])
+            if err_text is None and err:
+                problems.append("standard error says %r" % err[-300:])
+            if out_text is not None and out_text not in out:
+                problems.append("standard output lacks %r" % out_text)
+            print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
+            if problems:
+                failed.append(name)
+    print("strumienie: %d of %d cases passed" % (len(STREAM_CASES) - len(failed), len(STREAM_CASES)))
+    return 1 if failed else 0
+
+
+# ---------------------------------------------------------------- many closes in a row
+
+
+SMALL = b"1\n3\n3\n2\nn\n"  # Hilbert's curve at 3 passes: the window opens and is drawn at once
+LOST_DISPLAY = b"UTRACONO POLACZENIE Z EKRANEM, KONIEC PROGRAMU"
+REPORTS = (b"AddressSanitizer", b"LeakSanitizer", b"ThreadSanitizer", b"runtime error:", b"X Error",
+           b"X connection to", b"XIO:")
+
+
+class Screenshots:
+    """Another X client busy all the time: a shell taking screenshots in a
+    loop, in a process group of its own (stopped by that group's id)."""
+
+    def __init__(self, x):
+        self.proc = subprocess.Popen(["/bin/sh", "-c", "while :; do xwd -root -silent >/dev/null; done"],
+                                     env=x.env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, start_new_session=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait()
+
+
+def wait_window_gone(x, wid):
+    wait_until("the window to close", lambda: wid not in x.run(["xdotool", "search", "--name",
+                                                                 "^%s$" % TITLE]).stdout.split(), 30, 0.01)
+
+
+def press_xtest(x, wid):
+    """A key through XTEST to the focused window, as a user presses it."""
+    x.run(["xdotool", "windowfocus", "--sync", wid])
+    return x.run(["xdotool", "key", "a"]).returncode == 0
+
+
+def press_sent(x, wid):
+    """A key press event sent to the window itself (XSendEvent). Only the
+    press: it closes the window, so a release sent after it would fail.
+    xdotool's status tells nothing here (it may trip over the window it has
+    just closed); the menu coming back tells that the key came."""
+    x.run(["xdotool", "keydown", "--window", wid, "a"])
+    return True
+
+
+def keys_in_one_run(args, x, press, n):
+    """n drawings in one run: console key, window key, the menu back each time."""
+    with tempfile.TemporaryDirectory() as cwd:
+        p = Program(args.program, x.env(), cwd, core=True)
+        try:
+            for i in range(n):
+                p.wait_text(MENU, i + 1)
+                p.type(SMALL)
+                p.wait_noncanonical()
+                wid = wait_until("the window", x.window, 30, 0.01)
+                p.type(b"k")
+                wait_until("the window key to be awaited", lambda: not p.alive() or p.mode()[3] & termios.ICANON,
+                           30, 0.005)
+                if not press(x, wid):
+                    raise Failure("close %d: the key could not be pressed" % (i + 1))
+                try:
+                    p.wait_text(MENU, i + 2)
+                except Failure as e:
+                    raise Failure("close %d: %s (%s)" % (i + 1, e, describe_status(p.status)))
+                wait_window_gone(x, wid)
+            p.type(b"\x04")
+            st = p.wait_exit(30)
+            if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+                raise Failure("Ctrl+D after %d closes: %s" % (n, describe_status(st)))
+        except Failure:
+            show_tail(p)
+            raise
+        finally:
+            p.close()
+
+
+def one_close_per_run(args, x, finish, n):
+    """n runs, each ended by `finish` after a small drawing: status 0 each time."""
+    for i in range(n):
+        with tempfile.TemporaryDirectory() as cwd:
+            p = Program(args.program, x.env(), cwd, core=True)
+            try:
+                p.wait_text(MENU)
+                p.type(SMALL)
+                p.wait_noncanonical()
+                finish(p, x)
+                st = p.wait_exit(30)
+                problems = []
+                if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) == 0):
+                    problems.append(describe_status(st))
+                if os.WIFSIGNALED(st) and os.WCOREDUMP(st) or any(f.startswith("core") for f in os.listdir(cwd)):
+                    problems.append("core dumped")
+                if p.mode() != p.mode_at_start:
+                    problems.append("terminal mode not restored: " + describe_difference(p.mode_at_start, p.mode()))
+                if problems:
+                    raise Failure("run %d: %s" % (i + 1, "; ".join(problems)))
+            except Failure:
+                show_tail(p)
+                raise
+            finally:
+                p.close()
+
+
+def escape_key(p, x):
+    p.type(b"\x1b")
+
+
+def closes(args):
+    paths = [
+        ("klawisz konsoli i klawisz okna (XTEST), jedno uruchomienie",
+         lambda x: keys_in_one_run(args, x, press_xtest, args.closes)),
+        ("klawisz konsoli i klawisz wyslany do okna, jedno uruchomienie",
+         lambda x: keys_in_one_run(args, x, press_sent, args.closes)),
+        ("Escape przy klawiszu konsoli", lambda x: one_close_per_run(args, x, escape_key, args.closes)),
+        ("przycisk zamkniecia", lambda x: one_close_per_run(args, x, close_button, args.closes)),
+    ]
+    failed = 0
+    for name, run in paths:
+        # The keys with no window manager, the close button with openbox;
+        # screenshots in a loop all the while.
+        with XServer(with_wm=run is paths[-1][1]) as x, Screenshots(x):
+            t = time.monotonic()
+            try:
+                run(x)
+                verdict = "ok"
+            except Failure as e:
+                failed += 1
+                verdict = "FAILED: %s" % e
+            print("%-64s x%d %5.1f s %s" % (name, args.closes, time.monotonic() - t, verdict), flush=True)
+    print("zamkniecia: %d of %d ways survived %d closes each" % (len(paths) - failed, len(paths), args.closes))
+    return 1 if failed else 0
+
+
+# ---------------------------------------------------------------- the display lost
+
+
+def xkill_window(x):
+    wid = x.window()
+    return wid is not None and x.run(["xkill", "-id", wid]).returncode == 0
+
+
+def lost_display(args):
+    rng = random.Random(args.seed + 1)
+    print("ekran: seed %d" % args.seed)
+    # name, answers, what leads to the moment, the random delay's range, how the display goes
+    moments = [
+        ("klawisz konsoli", SMALL, "console key", (0.0, 0.3), "server"),
+        ("klawisz okna", SMALL, "window key", (0.0, 0.3), "server"),
+        ("szybkie rysowanie", b"1\n5\n11\n1\nn\n", "drawing", (0.05, 0.8), "server"),
+        ("powolne rysowanie", b"1\n3\n5\n5\nt\n", "drawing", (0.05, 1.5), "server"),
+        ("klawisz okna, xkill", SMALL, "window key", (0.0, 0.3), "xkill"),
+    ]
+    failures = []
+    for what, answers, moment, spread, how in moments:
+        worst = 0.0
+        bad = 0
+        for trial in range(args.losses):
+            delay = rng.uniform(*spread)
+            problems = []
+            with XServer(with_wm=False) as x, tempfile.TemporaryDirectory() as cwd:
+                p = Program(args.program, x.env(), cwd, core=True)
+                try:
+                    p.wait_text(MENU)
+                    p.type(answers)
+                    wait_until("the window", x.window, 30, 0.01)
+                    if moment != "drawing":
+                        p.wait_noncanonical()
+                    if moment == "window key":
+                        p.type(b"k")
+                        wait_until("the window key to be awaited", lambda: p.mode()[3] & termios.ICANON, 30, 0.005)
+                    time.sleep(delay)
+                    if moment == "drawing" and not (p.mode()[3] & termios.ICANON):
+                        raise Failure("the drawing was over before the display went")
+                    t = time.monotonic()
+                    if how == "xkill":
+                        if not xkill_window(x):
+                            raise Failure("xkill failed")
+                    else:
+                        x.kill()
+                    try:
+                        st = p.wait_exit(10)
+                    except Failure:
+                        raise Failure("still running 10 s after the display went")
+                    took = time.monotonic() - t
+                    worst = max(worst, took)
+                    if took > 2.0:
+                        problems.append("ended only after %.2f s" % took)
+                    if not (os.WIFEXITED(st) and os.WEXITSTATUS(st) != 0):
+                        problems.append("ended: " + describe_status(st))
+                    if os.WIFSIGNALED(st) and os.WCOREDUMP(st) or any(f.startswith("core") for f in os.listdir(cwd)):
+                        problems.append("core dumped")
+                    if p.mode() != p.mode_at_start:
+                        problems.append("terminal mode not restored: " +
+                                        describe_difference(p.mode_at_start, p.mode()))
+                    out = p.output()
+                    if out.count(LOST_DISPLAY) != 1:
+                        problems.append("said %d times that the display is lost" % out.count(LOST_DISPLAY))
+                    for r in REPORTS:
+                        if r in out:
+                            problems.append("wrote %r" % r.decode())
+                except Failure as e:
+                    problems.append(str(e))
+                finally:
+                    p.close()
+            if problems:
+                bad += 1
+                label = "%s, trial %d, after %.3f s" % (what, trial + 1, delay)
+                print("  %s: FAILED: %s" % (label, "; ".join(problems)), flush=True)
+                show_tail(p)
+                failures.append(label)
+        print("%-40s x%d, slowest end %.3f s: %s" % (what, args.losses, worst,
+                                                    "ok" if not bad else "%d FAILED" % bad), flush=True)
+    print("ekran: %d of %d trials passed" % (len(moments) * args.losses - len(failures), len(moments) * args.losses))
+    return 1 if failures else 0
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--program", required=True, help="the fraktale binary")
     ap.add_argument("--trials", type=int, default=20, help="close-button trials (default 20)")
     ap.add_argument("--seed", type=int, default=None, help="seed of the random moments")
-    ap.add_argument("what", nargs="*", help="terminal, zamykanie (default: both)")
+    ap.add_argument("--closes", type=int, default=200, help="closes in a row per way (default 200)")
+    ap.add_argument("--losses", type=int, default=20, help="display losses per moment (default 20)")
+    ap.add_argument("what", nargs="*", help=", ".join(SUITES) + " (default: all)")
     args = ap.parse_args()
-    args.what = args.what or ["terminal", "zamykanie"]
+    args.what = args.what or list(SUITES)
     for w in args.what:
-        if w not in ("terminal", "zamykanie"):
-            ap.error("unknown suite %r (terminal, zamykanie)" % w)
+        if w not in SUITES:
+            ap.error("unknown suite %r (%s)" % (w, ", ".join(SUITES)))
     if args.seed is None:
         args.seed = int.from_bytes(os.urandom(4), "little")
-    missing = [t for t in ("Xvfb", "openbox", "wmctrl", "xdotool") if not shutil.which(t)]
+    missing = [t for t in ("Xvfb", "openbox", "wmctrl", "xdotool", "xwd", "xkill") if not shutil.which(t)]
     if missing:
         # A missing tool is a failure: the suite must not pass by not running.
-        print("robust.py: missing %s (Debian: xvfb, openbox, wmctrl, xdotool)" % ", ".join(missing))
+        print("robust.py: missing %s (Debian: xvfb, openbox, wmctrl, xdotool, x11-apps)" % ", ".join(missing))
         return 1
     args.program = os.path.abspath(args.program)
     rc = 0
     try:
-        if "terminal" in args.what:
-            rc |= terminal(args)
-        if "zamykanie" in args.what:
-            rc |= closing(args)
+        for w in args.what:
+            rc |= SUITES[w](args)
     except Failure as e:
         print("robust.py: " + str(e))
         return 1
     return rc
+
+
+SUITES = {"terminal": terminal, "zamykanie": closing, "zamkniecia": closes, "ekran": lost_display,
+          "strumienie": streams}
 
 
 if __name__ == "__main__":

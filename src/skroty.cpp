@@ -1,0 +1,704 @@
+// The words of this file, one line each:
+// exact range: within `zakres` net turns of a whole angle, every heading j * przyrost is a whole float, sums exact.
+// exact-heading table: the step (b, a) of each j of the exact range; a turn is then j +- 1 and a look-up.
+// heading class: the heading modulo 360 as whole turns in [0, klasy); a piece's shape depends on nothing else.
+// lattice: an angle of a multiple of 90 whose every step is +-dlugosc along an axis: whole positions stay whole.
+// move: a compiled piece's command with its net turns before it (F, f, save, go back, or turns alone at its end).
+// spine: a balanced piece's moves outside brackets, each bracketed part standing as the truncation it amounts to.
+// trace: a piece's path in exact geometry for one heading class, in segment lengths: where it ends, its box.
+// dry run: a piece followed with the turtle's own float sums, drawing nothing, to see whether it meets the image.
+//
+// The shortcuts of a piece, once its heading is whole turns within the
+// exact range and its compiled moves go back only to saves of its own, are
+// tried in the order of KOLEJNOSC below; the first that takes the piece ends
+// it. When none does, its moves are drawn noting rows line by line.
+#include "skroty.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "lsystem.h"
+
+const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
+                                                "box test", "zero steps"};
+
+namespace {
+
+struct Skompilowany;
+// A shortcut for a balanced piece starting at heading j: true when it did
+// the piece's whole job, false when it left the turtle and the image as they
+// were.
+using Sposob = bool (*)(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img);
+bool przeskok_na_kracie(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
+bool przeskok_daleki(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
+bool na_sucho(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
+bool w_ramce(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
+
+struct Proba {
+    Skrot skrot;
+    Sposob sposob;
+};
+constexpr Proba KOLEJNOSC[] = {
+    // wholly off the image by a whole pixel, on the lattice: one jump by its trace
+    {SKROT_KRATA, przeskok_na_kracie},
+    // off the lattice, starting off the image, its widened box missing it: the spine alone
+    {SKROT_DALEKO, przeskok_daleki},
+    // starting off the image: followed without drawing, kept if it never reached it
+    {SKROT_NA_SUCHO, na_sucho},
+    // its widened box known: the rows marked at once, the moves drawn without noting them
+    {SKROT_RAMKA, w_ramce},
+};
+
+// ---- moves ----
+
+enum : int { RUCH_F = 0, RUCH_f = 1, RUCH_ZAPISZ = 2, RUCH_WROC = 3, RUCH_OBROT = 4 };
+
+inline std::int32_t ruch(std::int32_t obroty, int rodzaj) { return obroty * 8 + rodzaj; }
+
+// The one walk over moves, and the one place that reads them. For each move
+// c.obrot(d) with its net turns (0 too), then c.naprzod(true) for F,
+// c.naprzod(false) for f, c.zapisz() for a save, c.wroc() for a going back
+// (false ends the walk), nothing for turns alone.
+template <class C>
+__attribute__((always_inline)) inline void przejdz(const std::vector<std::int32_t>& ruchy, C& c) {
+    // The bounds taken once: a pixel written may alias the vector's own.
+    const std::int32_t* const r = ruchy.data();
+    const std::size_t n = ruchy.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int32_t v = r[i];
+        c.obrot(v >> 3);
+        const int rodzaj = v & 7;
+        if (__builtin_expect(rodzaj == RUCH_F, 1)) c.naprzod(true);
+        else if (rodzaj == RUCH_f) c.naprzod(false);
+        else if (rodzaj == RUCH_ZAPISZ) c.zapisz();
+        else if (rodzaj == RUCH_WROC && !c.wroc()) return;
+    }
+}
+
+// A piece's trace for one heading class (see the top of the file).
+struct Obrys {
+    bool gotowy = false;
+    double dx = 0, dy = 0;                          // from start to end
+    double minx = 0, maxx = 0, miny = 0, maxy = 0;  // every place it stands on
+    int koniec = 0;                                 // net turns at the end
+};
+
+// A piece as the shortcuts see it.
+struct Skompilowany {
+    const Kawalek* kw = nullptr;
+    std::vector<std::int32_t> ruchy;
+    // Whether every going back returns to a state saved within the piece.
+    bool samodzielny = true;
+    // Whether, besides, every state it saves it also goes back to (the
+    // stacks end as they began).
+    bool zrownowazony = true;
+    // The lowest and highest net turn count, from the piece's start, that the
+    // turtle has after any move.
+    std::int32_t obrot_min = 0, obrot_max = 0;
+    std::vector<std::int32_t> kregoslup;  // balanced pieces only
+    // The most truncations at going back that lie on the way to any place
+    // of the piece (each moves the turtle by less than a pixel).
+    std::int32_t obciecia = 0;
+    std::int32_t netto = 0;  // a balanced piece's net turns, start to end
+    bool ma_F = false;       // whether it draws a line
+    mutable std::vector<Obrys> obrysy;  // by heading class, made as needed
+};
+
+// The walk that learns a piece's turn range, truncations and spine.
+struct Pomiar {
+    Skompilowany& p;
+    struct Zapis {
+        std::int32_t netto, obciete;
+    };
+    std::vector<Zapis> zapisane;
+    std::int32_t netto = 0, obciete = 0, na_wierzchu = 0;
+
+    void obrot(std::int32_t d) {
+        netto += d;
+        if (zapisane.empty()) na_wierzchu += d;
+        p.obrot_min = std::min(p.obrot_min, netto);
+        p.obrot_max = std::max(p.obrot_max, netto);
+    }
+    void do_kregoslupa(int rodzaj) {
+        if (!zapisane.empty()) return;
+        p.kregoslup.push_back(ruch(na_wierzchu, rodzaj));
+        na_wierzchu = 0;
+    }
+    void naprzod(bool rysuje) { do_kregoslupa(rysuje ? RUCH_F : RUCH_f); }
+    void zapisz() {
+        do_kregoslupa(RUCH_ZAPISZ);
+        zapisane.push_back({netto, obciete});
+    }
+    bool wroc() {
+        if (zapisane.empty()) {
+            p.samodzielny = false;
+            return false;
+        }
+        netto = zapisane.back().netto;
+        obciete = zapisane.back().obciete + 1;
+        zapisane.pop_back();
+        p.obciecia = std::max(p.obciecia, obciete);
+        return true;
+    }
+};
+
+void skompiluj(const Kawalek& kw, Skompilowany& p) {
+    p = Skompilowany{};
+    p.kw = &kw;
+    std::int32_t obroty = 0;
+    for (const char ch : kw.polecenia) {
+        int rodzaj;
+        switch (ch) {
+            case '+': ++obroty; continue;
+            case '-': --obroty; continue;
+            case 'F': rodzaj = RUCH_F; p.ma_F = true; break;
+            case 'f': rodzaj = RUCH_f; break;
+            case '[': rodzaj = RUCH_ZAPISZ; break;
+            default: rodzaj = RUCH_WROC; break;
+        }
+        p.ruchy.push_back(ruch(obroty, rodzaj));
+        obroty = 0;
+    }
+    if (obroty != 0) p.ruchy.push_back(ruch(obroty, RUCH_OBROT));
+
+    Pomiar m{p, {}};
+    przejdz(p.ruchy, m);
+    p.zrownowazony = p.samodzielny && m.zapisane.empty();
+    if (!p.zrownowazony) {
+        p.kregoslup.clear();
+        p.obciecia = 0;
+    } else if (m.na_wierzchu != 0) {
+        p.kregoslup.push_back(ruch(m.na_wierzchu, RUCH_OBROT));
+    }
+    if (p.zrownowazony) p.netto = m.netto;
+}
+
+// The heading of j turns. Never -0 (j = 0 with a negative angle): the plain
+// turtle's heading never is, its sums of nonzero terms giving +0.
+inline float kat_obrotow(int j, float przyrost) { return static_cast<float>(j) * przyrost + 0.0f; }
+
+// The step for heading j from a filled part of the table at `srodek`.
+__attribute__((always_inline)) inline void krok_z(const float* srodek, int j, float& sb, float& sa) {
+    sb = srodek[2 * static_cast<std::ptrdiff_t>(j)];
+    sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
+}
+
+}  // namespace
+
+// ---- the shortcuts' data ----
+
+struct Skroty {
+    Odpalenia odpalenia{};
+    const float przyrost;
+    const int dlugosc;
+    // The exact-heading table: (b, a) for j in [-zakres, zakres]; zakres 0:
+    // not available. Only [wypelnione_od, wypelnione_do] is filled.
+    int zakres = 0;
+    std::unique_ptr<float[]> kroki_j;
+    float* srodek = nullptr;  // the entry of j = 0
+    int wypelnione_od = 1, wypelnione_do = 0;
+    int klasy = 0;       // heading classes; 0: no tracing (angle not whole)
+    bool krata = false;  // on the lattice
+    std::vector<Skompilowany> kawalki;  // by Kawalek::nr
+    std::vector<int> stos_j;            // j of the saves made within one piece
+    struct Zapis {
+        float x, y;
+        int j;
+    };
+    std::vector<Zapis> stos_na_sucho;  // saves of a dry run
+    bool bez_ruchu_F = false;          // zero steps: an F came, the start pixel is drawn
+
+    explicit Skroty(const Zolw& z);
+    void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
+
+    // The step for heading j, filling the table there first if need be.
+    __attribute__((always_inline)) void krok_j(int j, float& sb, float& sa) {
+        if (__builtin_expect(j < wypelnione_od || j > wypelnione_do, 0)) wypelnij(j, j);
+        krok_z(srodek, j, sb, sa);
+    }
+    // Whether a heading is a whole number of turns within the table; j if so.
+    bool wielokrotnosc(float k, int& j) const {
+        if (zakres == 0) return false;
+        const float q = k / przyrost;
+        if (!(std::fabs(q) <= static_cast<float>(zakres) && std::floor(q) == q)) return false;
+        j = static_cast<int>(q);
+        return static_cast<float>(j) * przyrost == k;
+    }
+    const Skompilowany& skompilowany(const Kawalek& kw) {
+        if (kw.nr >= kawalki.size()) kawalki.resize(kw.nr + 1);
+        Skompilowany& p = kawalki[kw.nr];
+        if (p.kw != &kw) skompiluj(kw, p);
+        return p;
+    }
+};
+
+void UsunSkroty::operator()(Skroty* s) const { delete s; }
+
+Skroty::Skroty(const Zolw& z) : przyrost(z.przyrost), dlugosc(z.dlugosc) {
+    // Headings up to 2^24 are exact whole numbers in float; keep a margin
+    // for the longest run of turns inside one prepared piece.
+    const double p = std::fabs(static_cast<double>(przyrost));
+    if (!(p > 0.0 && std::floor(p) == p)) return;
+    const double j = std::floor(16777216.0 / p) - static_cast<double>(NAJWIEKSZY_KAWALEK);
+    if (j < 1.0) return;
+    zakres = static_cast<int>(std::min(j, static_cast<double>(1 << 18)));
+    // Left unwritten (so untouched) until the drawing needs it.
+    kroki_j.reset(new float[2 * (2 * static_cast<std::size_t>(zakres) + 1)]);
+    srodek = kroki_j.get() + 2 * static_cast<std::ptrdiff_t>(zakres);
+    const long long q = static_cast<long long>(std::fmod(p, 360.0));
+    long long g = 360, r = q;
+    while (r != 0) {
+        const long long t = g % r;
+        g = r;
+        r = t;
+    }
+    klasy = static_cast<int>(360 / g);
+    krata = q % 90 == 0 && dlugosc > -(1 << 22) && dlugosc < (1 << 22);
+}
+
+void Skroty::wypelnij(int od, int do_) {
+    auto licz = [this](int j) {
+        float* e = srodek + 2 * static_cast<std::ptrdiff_t>(j);
+        krok_dla(kat_obrotow(j, przyrost), dlugosc, e[0], e[1]);
+        if (krata) {
+            // The step must be exactly the length along the expected axis,
+            // with a remainder across it too small to move any whole-number
+            // coordinate but 0.
+            const long long m = static_cast<long long>(std::fmod(static_cast<double>(przyrost), 360.0)) / 90;
+            const int o = static_cast<int>((((m * j) % 4) + 4) % 4);
+            const float d = static_cast<float>(dlugosc), eps = 1.0f / 33554432.0f;
+            const float glowna = o == 0 ? e[0] : o == 1 ? e[1] : o == 2 ? -e[0] : -e[1];
+            const float boczna = (o & 1) ? e[0] : e[1];
+            if (!(glowna == d && std::fabs(boczna) < eps)) krata = false;
+        }
+    };
+    if (wypelnione_od > wypelnione_do) {
+        for (int j = od; j <= do_; ++j) licz(j);
+        wypelnione_od = od;
+        wypelnione_do = do_;
+        return;
+    }
+    for (int j = od; j < wypelnione_od; ++j) licz(j);
+    for (int j = wypelnione_do + 1; j <= do_; ++j) licz(j);
+    wypelnione_od = std::min(wypelnione_od, od);
+    wypelnione_do = std::max(wypelnione_do, do_);
+}
+
+namespace {
+
+Skroty& dane(Zolw& z) {
+    if (!z.skroty) z.skroty.reset(new Skroty(z));
+    return *z.skroty;
+}
+
+bool wlaczony(const Zolw& z, Skrot s) { return (z.skroty_wlaczone & bit(s)) != 0; }
+
+// Leaves the turtle at (x, y) with heading j turns and its step (sb, sa).
+void zostaw(Zolw& z, float x, float y, int j, float sb, float sa) {
+    z.odloz(x, y, sb, sa);
+    z.kat = kat_obrotow(j, z.przyrost);
+}
+
+// The heading kept as a whole number of turns j (a policy of turtle.h's
+// loop): a turn is j +- 1 and a look-up, as long as j stays in the range.
+struct KatDokladny {
+    Skroty& sk;
+    const int zakres;
+    int j;
+    bool obrot(Zolw& z, int znak, float& sb, float& sa) {
+        const int nj = j + znak;
+        if (nj < -zakres || nj > zakres) return false;
+        j = nj;
+        sk.krok_j(j, sb, sa);
+        z.kat = kat_obrotow(j, z.przyrost);
+        return true;
+    }
+    bool wroc(Zolw&, float nk, float& sb, float& sa) {
+        // A heading saved by the plain loop need not be whole turns.
+        if (!sk.wielokrotnosc(nk, j)) return false;
+        sk.krok_j(j, sb, sa);
+        return true;
+    }
+    void krok(Zolw&, float&, float&) {}
+};
+
+template <class Pen, class Cel>
+std::size_t po_obrotach(Zolw& z, const char* s, std::size_t n, Cel& cel) {
+    if (!wlaczony(z, SKROT_KIERUNKI)) return 0;
+    Skroty& sk = dane(z);
+    KatDokladny kierunek{sk, sk.zakres, 0};
+    if (!sk.wielokrotnosc(z.kat, kierunek.j)) return 0;
+    ++sk.odpalenia[SKROT_KIERUNKI];
+    Pen pen(cel, z.px, z.py);
+    const std::size_t k = petla(z, kierunek, s, 0, n, pen);
+    pen.oddaj();
+    return k;
+}
+
+// The walk that draws a piece's moves with `Pen`, its headings all in the
+// filled table: no checks left in the loop. It works on the caller's locals
+// (a walk that held them itself would keep them in memory, not registers).
+template <class Pen>
+struct Rysik {
+    float &x, &y, &sb, &sa;
+    int& j;
+    Pen& pen;
+    Zolw& z;
+    std::vector<int>& stos_j;
+    // Copies: a pixel written may alias any memory.
+    const float* const srodek;
+    const float przyrost;
+
+    __attribute__((always_inline)) void obrot(std::int32_t d) {
+        j += d;
+        krok_z(srodek, j, sb, sa);
+    }
+    __attribute__((always_inline)) void naprzod(bool rysuje) {
+        x += sb;
+        y += sa;
+        if (rysuje) pen.do_(x, y);
+        else pen.stan(x, y);
+    }
+    __attribute__((always_inline)) void zapisz() {
+        z.stos_x.push_back(static_cast<int>(pen.cx));
+        z.stos_y.push_back(static_cast<int>(pen.cy));
+        z.stos_kat.push_back(kat_obrotow(j, przyrost));
+        stos_j.push_back(j);
+    }
+    __attribute__((always_inline)) bool wroc() {
+        j = stos_j.back();
+        krok_z(srodek, j, sb, sa);
+        x = static_cast<float>(z.stos_x.back());
+        y = static_cast<float>(z.stos_y.back());
+        stos_j.pop_back();
+        z.stos_x.pop_back();
+        z.stos_y.pop_back();
+        z.stos_kat.pop_back();
+        pen.stan(x, y);
+        return true;
+    }
+};
+
+template <class Pen>
+void narysuj_ruchy(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    float x = z.px, y = z.py, sb = z.b, sa = z.a;
+    Pen pen(img, x, y);
+    Rysik<Pen> r{x, y, sb, sa, j, pen, z, sk.stos_j, sk.srodek, z.przyrost};
+    przejdz(p.ruchy, r);
+    zostaw(z, x, y, j, sb, sa);
+    pen.oddaj();
+}
+
+// The walk that traces a piece in exact geometry for one heading class. At
+// multiples of 90 degrees the directions are whole unit steps, so the trace
+// is whole numbers; otherwise they come from the class's angle in double.
+struct Slad {
+    Obrys& o;
+    const double p;
+    const long long stopnie, klasa;
+    const bool prosty;
+    double u = 0, w = 0;
+    long long obrot_ = 0;
+    struct Zapis {
+        double u, w;
+        long long obrot;
+    };
+    std::vector<Zapis> stos;
+
+    void obrot(std::int32_t d) { obrot_ += d; }
+    void naprzod(bool) {
+        if (prosty) {
+            const long long kier = ((((stopnie / 90) * (klasa + obrot_)) % 4) + 4) % 4;
+            u += kier == 0 ? 1 : kier == 2 ? -1 : 0;
+            w += kier == 1 ? 1 : kier == 3 ? -1 : 0;
+        } else {
+            const double st = std::fmod(static_cast<double>(klasa + obrot_) * p, 360.0) * 3.141592653589793 / 180.0;
+            u += std::cos(st);
+            w += std::sin(st);
+        }
+        o.minx = std::min(o.minx, u);
+        o.maxx = std::max(o.maxx, u);
+        o.miny = std::min(o.miny, w);
+        o.maxy = std::max(o.maxy, w);
+    }
+    void zapisz() { stos.push_back({u, w, obrot_}); }
+    bool wroc() {
+        u = stos.back().u;
+        w = stos.back().w;
+        obrot_ = stos.back().obrot;
+        stos.pop_back();
+        return true;
+    }
+};
+
+// The piece's trace for the heading class of j, made once per piece and class.
+const Obrys& obrys(const Skroty& sk, const Skompilowany& p, int j) {
+    const int klasa = ((j % sk.klasy) + sk.klasy) % sk.klasy;
+    std::vector<Obrys>& wszystkie = p.obrysy;
+    if (wszystkie.empty()) wszystkie.resize(static_cast<std::size_t>(sk.klasy));
+    Obrys& o = wszystkie[static_cast<std::size_t>(klasa)];
+    if (o.gotowy) return o;
+    const double kat_ = static_cast<double>(sk.przyrost);
+    const long long stopnie = static_cast<long long>(std::fmod(kat_, 360.0));
+    Slad s{o, kat_, stopnie, klasa, stopnie % 90 == 0, 0, 0, 0, {}};
+    przejdz(p.ruchy, s);
+    o.dx = s.u;
+    o.dy = s.w;
+    o.koniec = static_cast<int>(s.obrot_);
+    o.gotowy = true;
+    return o;
+}
+
+// Whether [lo, hi] x [dol, gora] (whole pixels) misses the image.
+bool poza(double lo, double hi, double dol, double gora, const Obraz& img) {
+    return hi < 0 || lo >= img.szer || gora < 0 || dol >= img.wys;
+}
+
+// Whether the turtle stands off the image.
+bool stoi_poza(const Zolw& z, const Obraz& img) {
+    const int cx = obetnij(z.px), cy = obetnij(z.py);
+    return static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
+           static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys);
+}
+
+// The box, in pixels, that surely holds every place a balanced piece takes
+// the turtle to from here: its exact trace, widened by all the float and
+// truncation error it could gather. False when that cannot be vouched for.
+bool ramka(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, double& lox, double& hix, double& loy,
+           double& hiy) {
+    const Obrys& o = obrys(sk, p, j);
+    const double d = z.dlugosc, x = z.px, y = z.py;
+    const double ruchy = static_cast<double>(p.ruchy.size());
+    const double M = std::max(std::fabs(x), std::fabs(y)) + std::fabs(d) * (ruchy + 1);
+    if (!(M <= 16777216.0)) return false;
+    // Each float sum is off by at most half a unit in the last place of M,
+    // each step by far less than 1e-6 of the length, each truncation at
+    // going back by less than a pixel.
+    const double zapas = ruchy * (M * 1.2e-7 + std::fabs(d) * 1e-6) + p.obciecia + 2.0;
+    const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
+    lox = std::min(x1, x2) - zapas;
+    hix = std::max(x1, x2) + zapas;
+    loy = std::min(y1, y2) - zapas;
+    hiy = std::max(y1, y2) + zapas;
+    return true;
+}
+
+// On the lattice, positions are whole numbers that never pass 0 nor 2^24,
+// so each step adds exactly the length and its tiny remainder across is
+// absorbed: a piece wholly off the image is one jump by its trace.
+bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    if (!sk.krata || z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
+    const Obrys& o = obrys(sk, p, j);
+    const double d = z.dlugosc, x = z.px, y = z.py;
+    const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
+    const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
+    constexpr double GRANICA = 16777216.0 - 1.0;
+    if (lox <= 0 && hix >= 0) return false;
+    if (loy <= 0 && hiy >= 0) return false;
+    if (lox < -GRANICA || hix > GRANICA || loy < -GRANICA || hiy > GRANICA) return false;
+    // Off the image by a whole pixel: the lines' ends are these whole numbers.
+    if (!poza(lox, hix, loy, hiy, img)) return false;
+    const int nj = j + o.koniec;
+    float sb, sa;
+    sk.krok_j(nj, sb, sa);
+    zostaw(z, static_cast<float>(x + d * o.dx), static_cast<float>(y + d * o.dy), nj, sb, sa);
+    return true;
+}
+
+// The walk along a spine, with the turtle's own float sums.
+struct Kregoslup {
+    const float* const srodek;
+    float x, y, sb, sa;
+    int j;
+    void obrot(std::int32_t d) {
+        j += d;
+        krok_z(srodek, j, sb, sa);
+    }
+    void naprzod(bool) {
+        x += sb;
+        y += sa;
+    }
+    void zapisz() {
+        x = static_cast<float>(obetnij(x));
+        y = static_cast<float>(obetnij(y));
+    }
+    bool wroc() { return true; }  // a spine has none
+};
+
+// Nothing of the piece is drawn, and only its spine is followed, exactly,
+// to find where it leaves the turtle.
+bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    if (sk.krata || !stoi_poza(z, img)) return false;
+    double lox, hix, loy, hiy;
+    if (!ramka(sk, z, p, j, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
+    Kregoslup k{sk.srodek, z.px, z.py, z.b, z.a, j};
+    przejdz(p.kregoslup, k);
+    zostaw(z, k.x, k.y, k.j, k.sb, k.sa);
+    return true;
+}
+
+// The walk of a dry run: the turtle's float sums, and the box of the places
+// it stands on.
+struct Sucho {
+    std::vector<Skroty::Zapis>& stos;
+    const float* const srodek;
+    float x, y, sb, sa;
+    int j;
+    float minx, maxx, miny, maxy;
+    void obrot(std::int32_t d) {
+        j += d;
+        krok_z(srodek, j, sb, sa);
+    }
+    void stoi() {
+        minx = std::min(minx, x);
+        maxx = std::max(maxx, x);
+        miny = std::min(miny, y);
+        maxy = std::max(maxy, y);
+    }
+    void naprzod(bool) {
+        x += sb;
+        y += sa;
+        stoi();
+    }
+    void zapisz() { stos.push_back({static_cast<float>(obetnij(x)), static_cast<float>(obetnij(y)), j}); }
+    bool wroc() {
+        x = stos.back().x;
+        y = stos.back().y;
+        j = stos.back().j;
+        krok_z(srodek, j, sb, sa);
+        stos.pop_back();
+        stoi();
+        return true;
+    }
+};
+
+bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    if (!stoi_poza(z, img)) return false;
+    sk.stos_na_sucho.clear();
+    Sucho s{sk.stos_na_sucho, sk.srodek, z.px, z.py, z.b, z.a, j, z.px, z.px, z.py, z.py};
+    przejdz(p.ruchy, s);
+    // Truncation keeps order, so every line end lies in this box.
+    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys))
+        return false;
+    zostaw(z, s.x, s.y, s.j, s.sb, s.sa);
+    return true;
+}
+
+// Marks at once the image's rows within the box, so that the lines drawn
+// there need not.
+bool w_ramce(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    double lox, hix, loy, hiy;
+    if (!ramka(sk, z, p, j, lox, hix, loy, hiy)) return false;
+    if (!(hiy < 0 || loy > img.wys - 1)) {
+        img.brudne_od = std::min(img.brudne_od, static_cast<int>(std::max(0.0, std::floor(loy))));
+        img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
+    }
+    narysuj_ruchy<PioroBezWierszy>(sk, z, p, j, img);
+    return true;
+}
+
+// ---- zero steps ----
+
+// The heading of the zero-step turtle: the float sums as written, and no
+// step ever needed (every one is zero).
+struct KatBezKroku {
+    bool obrot(Zolw& z, int znak, float&, float&) {
+        z.kat = znak > 0 ? z.kat + z.przyrost : z.kat - z.przyrost;
+        return true;
+    }
+    bool wroc(Zolw& z, float nk, float&, float&) {
+        z.kat = nk;
+        return true;
+    }
+    void krok(Zolw&, float&, float&) {}
+};
+
+// The pen of a turtle that never moves: it only notes that a line came.
+struct PioroBezRuchu {
+    bool& rysuje;
+    int cx, cy;
+    void do_(float, float) { rysuje = true; }
+    void stan(float, float) {}
+    void oddaj() {}
+};
+
+}  // namespace
+
+bool bez_ruchu_mozna(Zolw& z) {
+    // With length 0 a step is cos and sin times 0: exactly zero while the
+    // heading is finite. It stays so: once it is 2^26 turns large, adding a
+    // turn no longer changes it.
+    if (!wlaczony(z, SKROT_ZERO) || z.dlugosc != 0 || !(std::fabs(z.przyrost) <= 1e29f)) return false;
+    if (!(std::fabs(z.px) < 2147483648.0f && std::fabs(z.py) < 2147483648.0f)) return false;
+    if (z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;  // a save keeps it as it is
+    if (!(z.b == 0.0f && z.a == 0.0f)) return false;
+    dane(z).bez_ruchu_F = false;
+    return true;
+}
+
+void bez_ruchu(Zolw& z, const char* s, std::size_t n) {
+    PioroBezRuchu pen{dane(z).bez_ruchu_F, obetnij(z.px), obetnij(z.py)};
+    petla(z, KatBezKroku{}, s, 0, n, pen);
+}
+
+void bez_ruchu(Zolw& z, const Kawalek& kw) {
+    Skroty& sk = dane(z);
+    int j = 0;
+    // A balanced piece within the exact range ends at its net turns.
+    if (sk.wielokrotnosc(z.kat, j)) {
+        const Skompilowany& p = sk.skompilowany(kw);
+        if (p.zrownowazony && j + p.obrot_min >= -sk.zakres && j + p.obrot_max <= sk.zakres) {
+            z.kat = kat_obrotow(j + p.netto, z.przyrost);
+            sk.bez_ruchu_F = sk.bez_ruchu_F || p.ma_F;
+            return;
+        }
+    }
+    bez_ruchu(z, kw.polecenia.data(), kw.polecenia.size());
+}
+
+void bez_ruchu_koniec(Zolw& z, Obraz& img) {
+    Skroty& sk = dane(z);
+    ++sk.odpalenia[SKROT_ZERO];
+    if (sk.bez_ruchu_F) {
+        const int x = obetnij(z.px), y = obetnij(z.py);
+        line(x, y, x, y, img);
+    }
+    z.przelicz_krok();
+}
+
+Odpalenia odpalenia(const Zolw& z) { return z.skroty ? z.skroty->odpalenia : Odpalenia{}; }
+
+std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img) {
+    return po_obrotach<Pioro>(z, s, n, img);
+}
+std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie) {
+    return po_obrotach<PioroZapisu>(z, s, n, linie);
+}
+
+bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
+    if (!wlaczony(z, SKROT_KIERUNKI)) return false;
+    Skroty& sk = dane(z);
+    int j = 0;
+    if (!sk.wielokrotnosc(z.kat, j)) return false;
+    // Rare: a piece going back past its saves, or a heading near the
+    // table's end; its symbols leave the table exactly where it stops holding.
+    const Skompilowany& p = sk.skompilowany(kw);
+    if (p.ruchy.empty() || !p.samodzielny || j + p.obrot_min < -sk.zakres || j + p.obrot_max > sk.zakres)
+        return false;
+    if (j + p.obrot_min < sk.wypelnione_od || j + p.obrot_max > sk.wypelnione_do)
+        sk.wypelnij(j + p.obrot_min, j + p.obrot_max);
+    sk.stos_j.clear();
+    ++sk.odpalenia[SKROT_KIERUNKI];
+    if (p.zrownowazony) {
+        for (const Proba& proba : KOLEJNOSC) {
+            if (wlaczony(z, proba.skrot) && proba.sposob(sk, z, p, j, img)) {
+                ++sk.odpalenia[proba.skrot];
+                return true;
+            }
+        }
+    }
+    narysuj_ruchy<Pioro>(sk, z, p, j, img);
+    return true;
+}

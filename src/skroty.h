@@ -1,0 +1,57 @@
+// The turtle's shortcuts: ways of arriving, sooner, exactly where the plain
+// loop of turtle.h would, with the same pixels drawn. What each one is, and
+// the order they are tried in, stand at the top of skroty.cpp.
+//
+// Every shortcut can be switched off (Zolw::skroty_wlaczone, for the tests
+// and the benchmark), and counts how often it fired since the turtle's
+// start().
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "turtle.h"
+
+struct Kawalek;  // a prepared piece of the word (lsystem.h)
+
+enum Skrot : unsigned {
+    SKROT_KIERUNKI,  // the exact-heading table
+    SKROT_KRATA,     // the lattice jump
+    SKROT_DALEKO,    // the far jump
+    SKROT_NA_SUCHO,  // the dry run
+    SKROT_RAMKA,     // the box test
+    SKROT_ZERO,      // zero steps: the whole drawing is the start pixel
+    ILE_SKROTOW
+};
+constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
+constexpr std::uint32_t WSZYSTKIE_SKROTY = (1u << ILE_SKROTOW) - 1;
+// Their names in the benchmark's and the tests' output.
+extern const char* const NAZWY_SKROTOW[ILE_SKROTOW];
+
+// How often each shortcut fired since the turtle's start().
+using Odpalenia = std::array<std::uint64_t, ILE_SKROTOW>;
+Odpalenia odpalenia(const Zolw& z);
+
+// Carries out symbols from the start of `s`, drawing into `img` (or writing
+// the lines down), with the heading as a whole number of turns for as long
+// as that is exact; returns where it stopped (0: not at all), for the plain
+// loop to go on from there.
+std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img);
+std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie);
+
+// A prepared piece carried out through its compiled moves and whichever
+// shortcut takes it. False, with nothing changed, when its moves cannot be
+// used here; then its symbols must be carried out.
+bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
+
+// Zero steps: whether, from here on, every step of the drawing is exactly
+// zero (length 0 and a heading that can never leave float's finite range),
+// so that the turtle never moves. Then only its heading is followed, by
+// bez_ruchu(), and bez_ruchu_koniec() draws the start pixel (if any F came)
+// and sets the step of the final heading.
+bool bez_ruchu_mozna(Zolw& z);
+void bez_ruchu(Zolw& z, const char* s, std::size_t n);
+void bez_ruchu(Zolw& z, const Kawalek& kw);
+void bez_ruchu_koniec(Zolw& z, Obraz& img);

@@ -1,0 +1,348 @@
+// The turtle's shortcuts against the plain reference turtle: random
+// definitions drawn with every shortcut on, with each one off and with all
+// off must give the reference's picture and leave the turtle bit for bit in
+// the reference's end state; and on the catalogue each shortcut fires where
+// it is meant to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lsystem.h"
+#include "main.h"
+#include "reference.h"
+#include "skroty.h"
+#include "turtle.h"
+
+namespace {
+
+struct Definicja {
+    std::string aksjomat, r1, w1, r2, w2;
+    float kat;
+    int dl;
+    unsigned szer, wys;
+    std::size_t kawalek;
+    int n;
+};
+
+std::string opis(const Definicja& d) {
+    std::ostringstream o;
+    o.precision(9);
+    o << "axiom '" << d.aksjomat << "' " << d.r1 << "->'" << d.w1 << "' " << d.r2 << "->'" << d.w2 << "' angle "
+      << d.kat << " length " << d.dl << " image " << d.szer << "x" << d.wys << " pieces " << d.kawalek << " passes "
+      << d.n;
+    return o.str();
+}
+
+std::uint32_t bity(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+std::vector<std::uint32_t> bity(const std::vector<float>& v) {
+    std::vector<std::uint32_t> u;
+    for (float x : v) u.push_back(bity(x));
+    return u;
+}
+
+// Random definitions over F f + - [ ] X Y, made so that every shortcut has
+// its chance: small images (most pieces start off them), small pieces, and
+// angles and lengths from every class the turtle treats apart.
+class Losowanie {
+public:
+    explicit Losowanie(std::uint32_t ziarno) : los_(ziarno) {}
+
+    Definicja definicja() {
+        Definicja d;
+        d.aksjomat = slowo(1, 6);
+        d.r1 = std::string(1, z("FXY"));
+        d.w1 = slowo(1, 12);
+        if (los_() % 3 == 0) {
+            d.r2 = d.w2 = "~";
+        } else {
+            d.r2 = std::string(1, z("FXYf"));
+            d.w2 = slowo(0, 10);
+        }
+        d.kat = kat();
+        d.dl = dlugosc();
+        const unsigned male[] = {1, 2, 3, 7, 16, 33, 64, 100, 200, 300};
+        if (los_() % 16 == 0) {
+            d.szer = 1366;
+            d.wys = 768;
+        } else {
+            d.szer = male[los_() % 10];
+            d.wys = male[los_() % 10];
+        }
+        const std::size_t kawalki[] = {2, 4, 8, 16, 48, 256, NAJWIEKSZY_KAWALEK};
+        d.kawalek = kawalki[los_() % 7];
+        return d;
+    }
+
+    std::uint32_t operator()() { return los_(); }
+
+private:
+    std::mt19937 los_;
+
+    char z(const char* zbior) { return zbior[los_() % std::strlen(zbior)]; }
+
+    // Balanced brackets half of the time; otherwise any. Empty and short
+    // brackets are frequent: each going back truncates the position, and
+    // chains of them move the turtle far from its exact trace.
+    std::string slowo(int od, int do_) {
+        const int n = od + static_cast<int>(los_() % static_cast<unsigned>(do_ - od + 1));
+        const bool zrownowazone = los_() % 2 == 0;
+        static const char* const kawalki[] = {"F", "F", "F", "f", "+", "+", "-", "-", "[", "]",
+                                              "X", "Y", "[]", "F[]", "F[]", "[F]", "f[]", "F[]F"};
+        std::string s;
+        int glebokosc = 0;
+        for (int i = 0; i < n; ++i) {
+            std::string c = kawalki[los_() % (sizeof kawalki / sizeof kawalki[0])];
+            if (zrownowazone && c == "]" && glebokosc == 0) c = "[";
+            if (c == "[") ++glebokosc;
+            if (c == "]") --glebokosc;
+            s += c;
+        }
+        if (zrownowazone)
+            for (; glebokosc > 0; --glebokosc) s += ']';
+        return s;
+    }
+
+    float kat() {
+        switch (los_() % 8) {
+            case 0: {
+                const float prosty[] = {90, -90, 180, 270, 360, 450, -270, 0};
+                return prosty[los_() % 8];
+            }
+            case 1: {
+                const float znane[] = {60, 45, 120, 72, 25, 22, -45, 135};
+                return znane[los_() % 8];
+            }
+            case 2: return static_cast<float>(static_cast<int>(los_() % 801) - 400);
+            case 3: return static_cast<float>(static_cast<int>(los_() % 100001) - 50000) / 100.0f;
+            case 4: {
+                const float wielkie[] = {1e7f, 16777216.0f, 16777217.0f, 3.3e8f, -1e9f, 1e20f, -1e30f, 65537.0f};
+                return wielkie[los_() % 8];
+            }
+            case 5: {
+                const float male[] = {1e-3f, 0.5f, -0.25f, 1.0f / 3.0f, 1e-30f, 2.5f, 7.0f, 1.0f};
+                return male[los_() % 8];
+            }
+            default: {
+                const float zwykle[] = {90, 60, 45, 25.7f, 22.5f, 120, 30, 36};
+                return zwykle[los_() % 8];
+            }
+        }
+    }
+
+    int dlugosc() {
+        const int d[] = {1, 1, 2, 3, 1, 2, 5, 10, 40, -1, -2, -7, 0, 300, -5000, 4194303,
+                         4194304, 100000000, -1000000, std::numeric_limits<int>::max(),
+                         std::numeric_limits<int>::min(), 1, 2, 3};
+        return d[los_() % (sizeof d / sizeof d[0])];
+    }
+};
+
+// The masks every definition is drawn with: all shortcuts, each one off, none.
+std::vector<std::uint32_t> maski() {
+    std::vector<std::uint32_t> m{WSZYSTKIE_SKROTY};
+    for (unsigned s = 0; s < ILE_SKROTOW; ++s) m.push_back(WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(s)));
+    m.push_back(0);
+    return m;
+}
+
+std::string nazwa_maski(std::uint32_t m) {
+    if (m == WSZYSTKIE_SKROTY) return "all shortcuts";
+    if (m == 0) return "no shortcuts";
+    for (unsigned s = 0; s < ILE_SKROTOW; ++s)
+        if (m == (WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(s)))) return std::string("all but ") + NAZWY_SKROTOW[s];
+    return "mask " + std::to_string(m);
+}
+
+// Whether the saves left are the reference's newest ones (the drawing may
+// have dropped old saves that nothing could go back to any more).
+template <class T>
+bool na_wierzchu(const std::vector<T>& zostalo, const std::vector<T>& wzor) {
+    return zostalo.size() <= wzor.size() && std::equal(zostalo.begin(), zostalo.end(), wzor.end() - static_cast<std::ptrdiff_t>(zostalo.size()));
+}
+
+// What differs between a drawing and the reference, or "" when nothing does.
+std::string porownaj(const Obraz& img, const Obraz& ref, const Zolw& z, const Wzorzec& w) {
+    if (img.piksele != ref.piksele) {
+        int ile = 0;
+        for (std::size_t i = 0; i < img.piksele.size(); ++i) ile += img.piksele[i] != ref.piksele[i];
+        return std::to_string(ile) + " pixels differ";
+    }
+    // The window copies out only the rows the drawing marked.
+    for (int y = 0; y < img.wys; ++y)
+        for (int x = 0; x < img.szer; ++x)
+            if (img.at(x, y) && (y < img.brudne_od || y > img.brudne_do))
+                return "row " + std::to_string(y) + " drawn but not marked";
+    std::ostringstream o;
+    o.precision(9);
+    if (bity(z.px) != bity(w.px) || bity(z.py) != bity(w.py))
+        o << "ends at (" << z.px << ", " << z.py << "), not (" << w.px << ", " << w.py << ")";
+    else if (bity(z.kat) != bity(w.kat))
+        o << "heading " << z.kat << ", not " << w.kat;
+    else if (bity(z.b) != bity(w.b) || bity(z.a) != bity(w.a))
+        o << "step (" << z.b << ", " << z.a << "), not (" << w.b << ", " << w.a << ")";
+    else if (!na_wierzchu(z.stos_x, w.stos_x) || !na_wierzchu(z.stos_y, w.stos_y) ||
+             !na_wierzchu(bity(z.stos_kat), bity(w.stos_kat)))
+        o << "saves differ (" << z.stos_x.size() << " against " << w.stos_x.size() << ")";
+    return o.str();
+}
+
+// The number of random definitions: FRAKTALE_LOSOWE, or a default that
+// keeps the test to a few seconds; FRAKTALE_ZIARNO picks another sequence.
+int ile_losowych() {
+    const char* e = std::getenv("FRAKTALE_LOSOWE");
+    return e ? std::atoi(e) : 3000;
+}
+std::uint32_t ziarno() {
+    const char* e = std::getenv("FRAKTALE_ZIARNO");
+    return e ? static_cast<std::uint32_t>(std::strtoul(e, nullptr, 10)) : 20261224u;
+}
+
+constexpr std::size_t NAJDLUZSZE_LOSOWE = 20000;  // symbols of the literal word, at most
+
+
+// Draws `d` with every mask and compares each drawing with the reference;
+// reports what differs and returns how many did. Adds the fires with all
+// shortcuts on to `razem`.
+int sprawdz(const Definicja& d, Odpalenia& razem) {
+    const Reguly r = zbuduj_reguly(d.r1, d.w1, d.r2, d.w2);
+    const std::string dosl = przepisz(d.aksjomat, r, d.n);
+    const Wzorzec w = wzorzec(dosl, d.szer, d.wys, d.dl, d.kat);
+    Obraz ref(static_cast<int>(d.szer), static_cast<int>(d.wys));
+    for (const Odcinek& o : w.linie) line(o.x1, o.y1, o.x2, o.y2, ref);
+
+    int bledy = 0;
+    Slowo s;
+    EXPECT_EQ(s.przygotuj(d.aksjomat, r, d.n, d.kawalek), Slowo::Stan::gotowe) << opis(d);
+    for (std::uint32_t maska : maski()) {
+        Zolw z;
+        z.skroty_wlaczone = maska;
+        z.start(d.szer, d.wys, d.dl, d.kat);
+        Obraz img(static_cast<int>(d.szer), static_cast<int>(d.wys));
+        rysuj_slowo(s, z, img, false);
+        const std::string roznica = porownaj(img, ref, z, w);
+        if (!roznica.empty()) {
+            ADD_FAILURE() << "with " << nazwa_maski(maska) << ": " << roznica << "\n  " << opis(d);
+            ++bledy;
+        }
+        const Odpalenia o = odpalenia(z);
+        for (unsigned k = 0; k < ILE_SKROTOW; ++k) {
+            if (!(maska & bit(static_cast<Skrot>(k))) && o[k] != 0) {
+                ADD_FAILURE() << NAZWY_SKROTOW[k] << " fired while off\n  " << opis(d);
+                ++bledy;
+            }
+            if (maska == WSZYSTKIE_SKROTY) razem[k] += o[k];
+        }
+    }
+    // The lines themselves, written down, and the slow drawing, symbol by
+    // symbol.
+    {
+        Zolw z;
+        z.start(d.szer, d.wys, d.dl, d.kat);
+        std::vector<Odcinek> linie;
+        wykonaj(z, dosl.data(), dosl.size(), linie);
+        if (linie != w.linie) {
+            ADD_FAILURE() << "lines differ\n  " << opis(d);
+            ++bledy;
+        }
+    }
+    if (dosl.size() <= 2000) {
+        Zolw z;
+        z.start(d.szer, d.wys, d.dl, d.kat);
+        Obraz img(static_cast<int>(d.szer), static_cast<int>(d.wys));
+        rysuj_slowo(s, z, img, true);
+        const std::string roznica = porownaj(img, ref, z, w);
+        if (!roznica.empty()) {
+            ADD_FAILURE() << "slowly: " << roznica << "\n  " << opis(d);
+            ++bledy;
+        }
+    }
+    return bledy;
+}
+
+}  // namespace
+
+TEST(Skroty, LosoweRowneWzorcowemu) {
+    Losowanie los(ziarno());
+    Odpalenia razem{};
+    int bledy = 0;
+    const int ile = ile_losowych();
+    for (int nr = 0; nr < ile && bledy < 10; ++nr) {
+        Definicja d = los.definicja();
+        const Reguly r = zbuduj_reguly(d.r1, d.w1, d.r2, d.w2);
+        // As many passes as the literal word allows, or fewer.
+        int najwiecej = 0;
+        while (najwiecej < 14 && przepisz(d.aksjomat, r, najwiecej + 1).size() <= NAJDLUZSZE_LOSOWE) ++najwiecej;
+        d.n = static_cast<int>(los() % static_cast<unsigned>(najwiecej + 1));
+        if (los() % 2 == 0) d.n = najwiecej;
+        bledy += sprawdz(d, razem);
+    }
+    // The definitions reached every shortcut, many times over.
+    for (unsigned k = 0; k < ILE_SKROTOW; ++k)
+        EXPECT_GE(razem[k], 20u) << NAZWY_SKROTOW[k] << " hardly fired: the random definitions miss it";
+}
+
+// Chains of goings back, each truncating the position, take the turtle
+// pixels away from its exact trace (toward zero, so away from the trace
+// where it heads toward zero): the boxes must allow for every one of them.
+TEST(Skroty, ObcieciaOdsuwajaOdSladu) {
+    const Definicja tabela[] = {
+        {"-F", "F", "F[]F", "~", "~", 45, 1, 200, 200, 256, 6},    // up and right: rows above the box
+        {"+++F", "F", "F[]F", "~", "~", 45, 1, 200, 200, 256, 6},  // down and left
+        {"-F", "F", "F[]F", "~", "~", 60, 2, 300, 300, 256, 7},
+        {"--F", "F", "f[]F[]", "~", "~", 30, 1, 100, 100, 48, 5},
+    };
+    Odpalenia razem{};
+    for (const Definicja& d : tabela) sprawdz(d, razem);
+}
+
+// Each shortcut fires on the catalogue figures it was made for, at the
+// sizes they are drawn at, and switched off it leaves the same picture.
+TEST(Skroty, OdpalajaGdzieTrzeba) {
+    struct Przypadek {
+        int wiersz, n;
+        Skrot skrot;
+    };
+    const Przypadek tabela[] = {
+        {5, 9, SKROT_KRATA},      // Peano, mostly off the screen, on the lattice
+        {3, 10, SKROT_KRATA},     // Hilbert
+        {10, 9, SKROT_DALEKO},    // the second tree, off the lattice
+        {8, 10, SKROT_DALEKO},    // the pentadendrite
+        {10, 9, SKROT_NA_SUCHO},  // the second tree's pieces near the screen
+        {11, 10, SKROT_NA_SUCHO},
+        {1, 10, SKROT_RAMKA},     // Sierpinski, on the screen
+        {5, 9, SKROT_RAMKA},
+        {1, 10, SKROT_KIERUNKI},
+        {12, 7, SKROT_KIERUNKI},
+    };
+    for (const Przypadek& p : tabela) {
+        const Wiersz& w = KATALOG[p.wiersz - 1];
+        const Reguly r = zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
+        Slowo s;
+        ASSERT_EQ(s.przygotuj(w.zbior, r, p.n), Slowo::Stan::gotowe);
+        Obraz obrazy[2] = {Obraz(1920, 1080), Obraz(1920, 1080)};
+        for (int wylaczony = 0; wylaczony < 2; ++wylaczony) {
+            Zolw z;
+            if (wylaczony) z.skroty_wlaczone = WSZYSTKIE_SKROTY & ~bit(p.skrot);
+            z.start(1920, 1080, 1, w.przyrost_kat);
+            rysuj_slowo(s, z, obrazy[wylaczony], false);
+            const std::uint64_t ile = odpalenia(z)[p.skrot];
+            if (wylaczony) EXPECT_EQ(ile, 0u) << NAZWY_SKROTOW[p.skrot] << " row " << p.wiersz;
+            else EXPECT_GT(ile, 0u) << NAZWY_SKROTOW[p.skrot] << " never fired on row " << p.wiersz << " at " << p.n;
+        }
+        EXPECT_TRUE(obrazy[0].piksele == obrazy[1].piksele)
+            << "row " << p.wiersz << " at " << p.n << " differs without " << NAZWY_SKROTOW[p.skrot];
+    }
+}

@@ -1,0 +1,19 @@
+#!/bin/sh
+# The README's table of the answers that fit the screen is what the program
+# computes now: every line the script prints stands in the README as it is.
+#
+#   sh tests/wiersz/readme_tabela.sh REPOSITORY PROGRAM
+set -eu
+root=$1 bin=$2
+table=$(sh "$root/scripts/tabela_dopasowania.sh" "$bin")
+status=0
+printf '%s\n' "$table" > "${TMPDIR:-/tmp}/fraktale-tabela.$$"
+while IFS= read -r line; do
+  if ! grep -qxF -- "$line" "$root/README.md"; then
+    echo "README lacks (or has another) line: $line" >&2
+    status=1
+  fi
+done < "${TMPDIR:-/tmp}/fraktale-tabela.$$"
+rm -f "${TMPDIR:-/tmp}/fraktale-tabela.$$"
+[ "$status" -eq 0 ] && echo "README's table is current (sh scripts/tabela_dopasowania.sh regenerates it)"
+exit "$status"

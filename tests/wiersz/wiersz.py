@@ -1,0 +1,263 @@
+#!/usr/bin/env python3
+"""The command line from outside: the real binary's PNG and SVG files read
+back by tools of their own (ImageMagick's identify, compare and convert,
+Python's XML parser) and checked against a figure worked out here from the
+rules; the files that cannot be written, each a table of cases.
+
+    wiersz.py --binary build/fraktale
+"""
+
+import argparse
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import figure  # noqa: E402
+
+SVG_NS = "{http://www.w3.org/2000/svg}"
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def run(argv, env=None, shell=False):
+    return subprocess.run(argv, capture_output=True, text=True, env=env, shell=shell, timeout=300)
+
+
+def need(tool):
+    if shutil.which(tool) is None:
+        sys.exit("wiersz.py: %s is missing (Debian package imagemagick)" % tool)
+
+
+class Shot:
+    """A picture as harness.Screenshot has it: white pixels and others."""
+
+    def __init__(self, width, height, grey):
+        self.width, self.height = width, height
+        self.white = [i for i, v in enumerate(grey) if v == 255]
+        self.other = [i for i, v in enumerate(grey) if v not in (0, 255)]
+
+
+def read_png(path):
+    """identify's view of a PNG and its pixels through convert."""
+    r = run(["identify", "-format", "%m %w %h %[png:IHDR.bit-depth-orig] %[png:IHDR.color-type-orig]", path])
+    fields = r.stdout.split()
+    w, h = int(fields[1]), int(fields[2])
+    grey = subprocess.run(["convert", path, "-depth", "8", "gray:-"], capture_output=True, check=True).stdout
+    return fields, Shot(w, h, grey)
+
+
+def svg_segments(path):
+    """The size and the lines of an SVG: every path's M and L, in order."""
+    root = ET.parse(path).getroot()
+    assert root.tag == SVG_NS + "svg", root.tag
+    segs = []
+    for p in root.iter(SVG_NS + "path"):
+        tokens = p.get("d").replace("M", " M ").replace("L", " L ").split()
+        i, cur = 0, None
+        while i < len(tokens):
+            cmd, x, y = tokens[i], int(tokens[i + 1]), int(tokens[i + 2])
+            if cmd == "L":
+                segs.append((cur[0], cur[1], x, y))
+            cur = (x, y)
+            i += 3
+    return int(root.get("width")), int(root.get("height")), root.get("viewBox"), segs
+
+
+def visible(segs, w, h):
+    """The lines not wholly off one side of a w x h image."""
+    return [s for s in segs if not ((s[0] < 0 and s[2] < 0) or (s[0] >= w and s[2] >= w) or
+                                    (s[1] < 0 and s[3] < 0) or (s[1] >= h and s[3] >= h))]
+
+
+# name, arguments, axiom, rules, angle, passes, length, width, height
+FIGURES = [
+    ("Hilbert", ["--preset=3"], "X", [("X", "-YF+XFX+FY-"), ("Y", "+XF-YFY-FX+")], 90.0, 4, 10, 1366, 768),
+    ("Koch, off the screen", ["--preset=2"], "F++F++F", [("F", "F-F++F-F")], 60.0, 4, 9, 800, 600),
+    ("tree", ["--preset=9"], "F", [("F", "F[+F]F[-F]F")], 25.0, 4, 6, 1366, 768),
+    ("own, two rules", ["--axiom=FX", "--rule=X=X+YF+", "--rule=Y=-FX-Y", "--angle=90"],
+     "FX", [("X", "X+YF+"), ("Y", "-FX-Y")], 90.0, 9, 7, 640, 480),
+]
+
+
+def test_files(binary, tmp):
+    for name, args, axiom, rules, angle, passes, length, w, h in FIGURES:
+        word = figure.rewrite(axiom, rules, passes)
+        expected_segs = figure.turtle_segments(word, w, h, length, angle)
+        expected = figure.Expected(expected_segs, w, h)
+        common = args + ["--passes=%d" % passes, "--length=%d" % length, "--size=%dx%d" % (w, h)]
+        shots = []
+        for bits in (1, 8):
+            png = os.path.join(tmp, "f%d.png" % bits)
+            r = run([binary] + common + ["--bits=%d" % bits, "-o", png])
+            check(r.returncode == 0 and r.stderr == "", "%s: PNG %d-bit written (%s)" % (name, bits, r.stderr.strip()))
+            fields, shot = read_png(png)
+            check(fields == ["PNG", str(w), str(h), str(bits), "0"],
+                  "%s: identify sees a %dx%d grey %d-bit PNG: %s" % (name, w, h, bits, fields))
+            problems = figure.compare(expected, shot)
+            check(not problems, "%s: %d-bit PNG shows the figure %s" % (name, bits, problems[:2]))
+            shots.append(png)
+        r = run(["compare", "-metric", "AE", shots[0], shots[1], "null:"])
+        check(r.stderr.strip() == "0", "%s: 1-bit and 8-bit PNG have the same pixels (AE %s)" % (name, r.stderr.strip()))
+
+        svg = os.path.join(tmp, "f.svg")
+        r = run([binary] + common + ["-o", svg])
+        check(r.returncode == 0 and r.stderr == "", "%s: SVG written" % name)
+        sw, sh, box, segs = svg_segments(svg)
+        check((sw, sh, box) == (w, h, "0 0 %d %d" % (w, h)), "%s: SVG is %dx%d" % (name, sw, sh))
+        check(segs == visible(expected_segs, w, h),
+              "%s: SVG holds the turtle's %d visible lines, in order (has %d)"
+              % (name, len(visible(expected_segs, w, h)), len(segs)))
+        # Consecutive lines are joined: no more path starts than breaks in the line.
+        paths = ET.parse(svg).getroot().iter(SVG_NS + "path")
+        starts = sum(p.get("d").count("M") for p in paths)
+        breaks = 1 + sum(1 for a, b in zip(segs, segs[1:]) if (a[2], a[3]) != (b[0], b[1])) + len(segs) // 1000
+        check(starts <= breaks, "%s: lines joined into paths (%d starts, %d breaks)" % (name, starts, breaks))
+
+    # --fit: the white pixels stay within the margin and reach it on one
+    # axis, up to what one more pixel of length would add (the figure's size
+    # in segments); --measure names the length.
+    png = os.path.join(tmp, "fit.png")
+    for preset, passes in ((7, 10), (4, 3), (10, 5)):
+        base = [binary, "-p", str(preset), "-n", str(passes), "--margin=20", "-s", "900x700"]
+        r = run(base + ["--fit", "-o", png])
+        check(r.returncode == 0, "fit row %d: written" % preset)
+        m = run(base + ["--measure"]).stdout
+        length = int(m.split("z --fit: ")[1].split()[0])
+        _, shot = read_png(png)
+        xs = [i % 900 for i in shot.white]
+        ys = [i // 900 for i in shot.white]
+        bw, bh = max(xs) - min(xs), max(ys) - min(ys)
+        inside = min(xs) >= 20 and max(xs) <= 879 and min(ys) >= 20 and max(ys) <= 679
+        full = 860 - bw <= bw / length + 2 or 660 - bh <= bh / length + 2
+        check(inside and full, "fit row %d: length %d, box %d..%d x %d..%d in 900x700 with margin 20"
+              % (preset, length, min(xs), max(xs), min(ys), max(ys)))
+
+
+def listing(folder):
+    return sorted(os.listdir(folder))
+
+
+def test_unwritable(binary, tmp):
+    """Each case: status 1, one line on standard error naming the file, no
+    file under the name, nothing left beside it, and an old file kept."""
+    folder = os.path.join(tmp, "w")
+    os.mkdir(folder)
+    with open(os.path.join(folder, "old.svg"), "w") as f:
+        f.write("old")
+    draw = [binary, "-p", "10", "-n", "5", "-l", "3", "-s", "800x600"]
+    q = lambda s: "'" + s.replace("'", "'\\''") + "'"  # noqa: E731
+    cases = [
+        ("missing folder", folder + "/none/a.png", None, "nie ma takiego folderu"),
+        ("a folder", folder, ["--format=png"], "to jest folder"),
+        ("a device (/dev/full)", "/dev/full", ["--format=svg"], "to nie jest zwykly plik"),
+        ("file size limit over an old file", folder + "/old.svg", "ulimit -f 8", "plik bylby za duzy"),
+    ]
+    unshare = shutil.which("unshare")
+    if unshare and run([unshare, "-rm", "true"]).returncode == 0:
+        cases.append(("full disk (a 16 KiB tmpfs)", folder + "/full/a.svg", "tmpfs", "brak miejsca na dysku"))
+    else:
+        print("skip full disk: no mount namespace here")
+    cases.append(("no permission", folder + "/ro/old.svg", "nobody", "brak uprawnien"))
+
+    for name, path, how, reason in cases:
+        argv = draw + ["-o", path] + (how if isinstance(how, list) else [])
+        if how == "tmpfs":
+            os.makedirs(folder + "/full", exist_ok=True)
+            cmd = "mount -t tmpfs -o size=16k tmpfs %s && %s" % (q(folder + "/full"), " ".join(q(a) for a in argv))
+            r = run([unshare, "-rm", "sh", "-c", cmd])
+        elif how == "nobody":
+            ro = folder + "/ro"
+            os.mkdir(ro)
+            with open(ro + "/old.svg", "w") as f:
+                f.write("old")
+            os.chmod(ro, 0o555)
+            if os.geteuid() == 0:
+                # Root may write anywhere: the case runs as nobody, from a copy
+                # of the binary that nobody can reach.
+                if not shutil.which("setpriv"):
+                    print("skip no permission: running as root without setpriv")
+                    continue
+                bindir = tempfile.mkdtemp(prefix="fraktale-bin-")
+                os.chmod(bindir, 0o755)
+                shutil.copy(binary, bindir + "/fraktale")
+                os.chmod(tmp, 0o755)
+                os.chmod(folder, 0o755)
+                argv[0] = bindir + "/fraktale"
+                r = run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + argv)
+                shutil.rmtree(bindir)
+            else:
+                r = run(argv)
+            os.chmod(ro, 0o755)
+        elif isinstance(how, str):
+            r = run(["sh", "-c", "%s; exec %s" % (how, " ".join(q(a) for a in argv))])
+        else:
+            r = run(argv)
+        lines = r.stderr.splitlines()
+        check(r.returncode == 1 and lines == ["fraktale: nie mozna zapisac '%s': %s" % (path, reason)],
+              "unwritable, %s: status %d, %r" % (name, r.returncode, r.stderr))
+        if path == "/dev/full":
+            check(stat.S_ISCHR(os.stat("/dev/full").st_mode), "unwritable, %s: still the device" % name)
+        elif how in ("nobody",) or path.endswith("old.svg"):
+            with open(path) as f:
+                check(f.read() == "old", "unwritable, %s: the old file kept whole" % name)
+        else:
+            check(not os.path.exists(path) or os.path.isdir(path), "unwritable, %s: no file" % name)
+    left = listing(folder)
+    check(set(left) <= {"old.svg", "full", "ro"}, "unwritable: nothing left beside the files (%s)" % left)
+    for sub in ("full", "ro"):
+        if os.path.isdir(os.path.join(folder, sub)):
+            extra = [n for n in listing(os.path.join(folder, sub)) if n != "old.svg"]
+            check(not extra, "unwritable: nothing left in %s (%s)" % (sub, extra))
+
+
+def test_arguments(binary, tmp):
+    """A few bad arguments through the real binary: status 2, one line, no file."""
+    out = os.path.join(tmp, "a", "x.png")
+    os.mkdir(os.path.join(tmp, "a"))
+    for argv in (["--bogus"], ["-p", "3", "-n", "2", "-l", "x", "-o", out], ["-p", "3", "-n", "2", "-l", "5"],
+                 ["-p", "5", "-n", "13", "-l", "1", "-o", out], ["-p", "3", "-n", "2", "-l", "5", "-o", out, "extra"]):
+        r = run([binary] + argv)
+        check(r.returncode == 2 and len(r.stderr.splitlines()) == 1 and r.stdout == "" and not os.listdir(os.path.dirname(out)),
+              "bad arguments %s: status %d, %r" % (" ".join(argv), r.returncode, r.stderr))
+    r = run([binary, "--help"])
+    check(r.returncode == 0 and r.stdout.startswith("Uzycie: fraktale") and r.stderr == "", "--help")
+    r = run([binary, "--version"])
+    check(r.returncode == 0 and r.stdout.startswith("fraktale ") and r.stderr == "", "--version")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", required=True)
+    a = ap.parse_args()
+    for tool in ("identify", "compare", "convert"):
+        need(tool)
+    binary = os.path.abspath(a.binary)
+    tmp = tempfile.mkdtemp(prefix="fraktale-wiersz-")
+    try:
+        test_files(binary, tmp)
+        test_arguments(binary, tmp)
+        test_unwritable(binary, tmp)
+    finally:
+        for root, dirs, _ in os.walk(tmp):
+            for d in dirs:
+                os.chmod(os.path.join(root, d), 0o755)
+        shutil.rmtree(tmp)
+    if failures:
+        print("%d FAILED" % len(failures))
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
