@@ -18,6 +18,9 @@ ends the program at a question. Wine's terminal console cannot deliver a
 lone Escape or the function keys, and prints ANSI sequences as text, so
 those are left to a real Windows console.
 
+The command line writes the same files as the Linux build's (PNG pixels,
+SVG bytes), and its failures end the same way, leaving no file behind.
+
     tests/windows/wine.py --exe build-windows/fraktale.exe --linux build/fraktale \\
                           --prefix build-windows/wine
 
@@ -54,10 +57,13 @@ MENU = "WYBIERZ : "
 
 
 def wine_env(display):
-    return {"PATH": "/usr/bin:/bin", "DISPLAY": display, "HOME": ARGS.prefix + ".home",
-            "WINEPREFIX": ARGS.prefix, "WINEARCH": "win64", "WINEDEBUG": "-all",
-            # no questions about wine's Mono and Gecko add-ons
-            "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    env = {"PATH": "/usr/bin:/bin", "HOME": ARGS.prefix + ".home",
+           "WINEPREFIX": ARGS.prefix, "WINEARCH": "win64", "WINEDEBUG": "-all",
+           # no questions about wine's Mono and Gecko add-ons
+           "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    if display:
+        env["DISPLAY"] = display
+    return env
 
 
 def prepare_prefix(display):
@@ -313,6 +319,79 @@ class KonsolaWine(unittest.TestCase):
         # it, not by the program: not checked here.)
         status, _ = c.wait_end(harness.SHORT)
         self.assertEqual(status, 0xC000013A & 0xFF)
+
+
+# Command lines that write a file, both builds alike ({out}: the file).
+PLIKI = [
+    ["--preset=3", "--passes=5", "--length=10", "--size=800x600", "--output={out}.png"],
+    ["-p", "10", "-n", "5", "--fit", "-s", "640x480", "--bits=8", "-o", "{out}.png"],
+    ["--axiom=F", "--rule=F=F+F--F+F", "--angle=60", "-n", "4", "--fit", "-s", "500x400", "-o", "{out}.png"],
+    ["--axiom=X", "--rule=X=F[+X]F[-X]+X", "--rule=F=FF", "--angle=20.5", "-n", "5", "--length=4",
+     "-s", "700x700", "-o", "{out}.svg"],
+    ["-p", "6", "-n", "8", "--fit", "-s", "300x200", "--format=svg", "-o", "{out}.txt"],
+]
+
+
+class WierszPolecenWine(unittest.TestCase):
+    """fraktale.exe's command line: the same files as the Linux build's."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.mkdtemp(prefix="wine-cli-")
+        # No display: the command line needs none, the file's size is given.
+        prepare_prefix(None)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_wine(None)
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def run_both(self, args, name):
+        """Runs both builds in folders of their own; returns their results."""
+        out = {}
+        for build, cmd in (("linux", [ARGS.linux]), ("windows", [WINE, ARGS.exe])):
+            d = os.path.join(self.workdir, name, build)
+            os.makedirs(d)
+            env = wine_env(None) if build == "windows" else {"PATH": "/usr/bin:/bin", "HOME": d}
+            r = subprocess.run(cmd + [a.format(out="wynik") for a in args], cwd=d, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=harness.LONG)
+            out[build] = (r.returncode, r.stdout.replace(b"\r\n", b"\n"), r.stderr.replace(b"\r\n", b"\n"),
+                          {f: os.path.join(d, f) for f in sorted(os.listdir(d))})
+        return out["linux"], out["windows"]
+
+    def test_te_same_pliki(self):
+        for n, args in enumerate(PLIKI):
+            with self.subTest(args=" ".join(args)):
+                lin, win = self.run_both(args, "plik%d" % n)
+                self.assertEqual(lin[0], 0, lin[2])
+                self.assertEqual(win[0], 0, win[2])
+                self.assertEqual(list(win[3]), list(lin[3]))
+                self.assertEqual(len(lin[3]), 1)
+                (name, lp), = lin[3].items()
+                wp = win[3][name]
+                if name.endswith(".png"):
+                    for p in (lp, wp):
+                        r = subprocess.run(["identify", p], stdout=subprocess.PIPE, text=True)
+                        self.assertEqual(r.returncode, 0, "not a PNG: %s" % p)
+                    r = subprocess.run(["compare", "-metric", "AE", lp, wp, "null:"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                    self.assertEqual((r.returncode, r.stderr.strip()), (0, "0"), "the PNGs differ")
+                else:
+                    with open(lp, "rb") as a, open(wp, "rb") as b:
+                        self.assertTrue(a.read() == b.read(), "the SVGs differ")
+
+    def test_bledy_jak_na_linuksie(self):
+        for n, args in enumerate([
+            ["--passes=x"],                                      # a bad argument
+            ["-p", "3", "-n", "2", "-l", "5", "-o", "brak/{out}.png"],  # no such folder
+            ["-p", "3", "-n", "2", "-l", "5", "-o", "."],        # a folder
+        ]):
+            with self.subTest(args=" ".join(args)):
+                lin, win = self.run_both(args, "blad%d" % n)
+                self.assertNotEqual(lin[0], 0)
+                self.assertEqual(win[:3], lin[:3])
+                self.assertEqual(list(win[3]), [], "files left behind")
 
 
 def main():
