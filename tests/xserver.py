@@ -50,7 +50,26 @@ def _stop(proc, grace=5.0):
 
 
 def _taken(n):
-    return os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n)
+    """Whether display n belongs to a server. A lock whose process is gone
+    (an Xvfb killed outright leaves its lock and socket behind) does not
+    count: the X server itself takes such a lock over."""
+    lock = "/tmp/.X%d-lock" % n
+    try:
+        with open(lock) as f:
+            pid = int(f.read().strip() or "0")
+    except FileNotFoundError:
+        return os.path.exists("/tmp/.X11-unix/X%d" % n) and _accepts(n)
+    except (OSError, ValueError):
+        return True
+    if pid <= 0:
+        return True
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return _accepts(n)
+    except PermissionError:
+        pass
+    return True
 
 
 def _accepts(n):
