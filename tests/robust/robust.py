@@ -358,13 +358,16 @@ def window_key_then_eof(p, x):
     p.type(b"\x04")
 
 
-def key_and_answer_at_once(p, x):
-    p.type(b"k1\n")  # the console key and, in the same burst, the next menu's answer
-    wait_until("canonical mode again", lambda: p.mode()[3] & termios.ICANON, 30)
-    if not x.key_in_window("x"):
-        raise Failure("no key could be pressed in the window")
-    p.wait_text(b"WYBIERZ FRAKTAL : ", 2)  # the 1 typed ahead chose the catalogue again
-    p.type(b"\x04")
+def key_and_answer_at_once(key):
+    """The console key and, in the same burst, the next menu's answer."""
+    def act(p, x):
+        p.type(key + b"1\n")
+        wait_until("canonical mode again", lambda: p.mode()[3] & termios.ICANON, 30)
+        if not x.key_in_window("x"):
+            raise Failure("no key could be pressed in the window")
+        p.wait_text(b"WYBIERZ FRAKTAL : ", 2)  # the 1 typed ahead chose the catalogue again
+        p.type(b"\x04")
+    return act
 
 
 def ctrl_c_then_escape(p, x):
@@ -407,7 +410,10 @@ TERMINAL_CASES = [
     ("klawisz okna, zamkniecie okna", at_window_key, close_button, ends_with_status(0)),
     ("klawisz okna, SIGTERM", at_window_key, sent(S.SIGTERM), ends_by(S.SIGTERM)),
     ("klawisz okna, klawisz i Ctrl+D w menu", at_window_key, window_key_then_eof, ends_with_status(0)),
-    ("klawisz konsoli razem z odpowiedzia", at_console_key, key_and_answer_at_once, ends_with_status(0)),
+    ("klawisz konsoli razem z odpowiedzia", at_console_key, key_and_answer_at_once(b"k"), ends_with_status(0)),
+    ("strzalka razem z odpowiedzia", at_console_key, key_and_answer_at_once(b"\x1b[A"), ends_with_status(0)),
+    ("F5 razem z odpowiedzia", at_console_key, key_and_answer_at_once(b"\x1b[15~"), ends_with_status(0)),
+    ("F1 (SS3) razem z odpowiedzia", at_console_key, key_and_answer_at_once(b"\x1bOP"), ends_with_status(0)),
     ("rysowanie, Ctrl+C i Escape", during_drawing, ctrl_c_then_escape, ends_with_status(0)),
     ("rysowanie, zamkniecie okna", during_drawing, close_button, ends_with_status(0)),
     ("rysowanie, SIGTERM", during_drawing, sent(S.SIGTERM), ends_by(S.SIGTERM)),
