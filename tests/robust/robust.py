@@ -555,8 +555,15 @@ def streams(args):
     failed = []
     env = dict(os.environ)
     env.pop("DISPLAY", None)
+    # AddressSanitizer reserves terabytes of address space for its shadow
+    # memory: no memory limit can be set on such a build.
+    with open(args.program, "rb") as f:
+        asan = b"__asan_init" in f.read()
     with tempfile.TemporaryDirectory() as cwd:
         for name, stdin, stdout, limit, status, err_text, out_text in STREAM_CASES:
+            if limit and asan:
+                print("%-50s skipped (a memory limit and AddressSanitizer do not go together)" % name)
+                continue
             if callable(stdin):
                 path = os.path.join(cwd, "wejscie")
                 stdin(path)
