@@ -553,6 +553,7 @@ def streams(args):
     end that looks like success; memory running out while an answer is read
     is said like any other lack of memory, and the program goes on."""
     failed = []
+    skipped = 0
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     # AddressSanitizer reserves terabytes of address space for its shadow
@@ -563,6 +564,7 @@ def streams(args):
         for name, stdin, stdout, limit, status, err_text, out_text in STREAM_CASES:
             if limit and asan:
                 print("%-50s skipped (a memory limit and AddressSanitizer do not go together)" % name)
+                skipped += 1
                 continue
             if callable(stdin):
                 path = os.path.join(cwd, "wejscie")
@@ -612,7 +614,8 @@ def streams(args):
             print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
             if problems:
                 failed.append(name)
-    print("strumienie: %d of %d cases passed" % (len(STREAM_CASES) - len(failed), len(STREAM_CASES)))
+    print("strumienie: %d of %d cases passed, %d skipped" % (len(STREAM_CASES) - len(failed) - skipped,
+                                                           len(STREAM_CASES), skipped))
     return 1 if failed else 0
 
 
