@@ -488,6 +488,23 @@ std::array<int, 256> ustalone_poziomy(const Reguly& r, const Symbole& s) {
     return staly_od;
 }
 
+// Every rule symbol's expansion's length at levels 0 to `n`, or up to where
+// one no longer fits.
+std::vector<std::vector<std::uint64_t>> dlugosci_poziomow(const std::vector<Opis>& opis, int n) {
+    const std::size_t m = opis.size();
+    std::vector<std::vector<std::uint64_t>> d(m);
+    std::vector<Liczba> len(m, Liczba{1, false}), fs(m), nlen(m), nfs(m);
+    for (int k = 0;; ++k) {
+        for (std::size_t i = 0; i < m; ++i) d[i].push_back(len[i].w);
+        if (k >= n) break;
+        dlugosci_dalej(opis, len, fs, nlen, nfs);
+        len.swap(nlen);
+        fs.swap(nfs);
+        if (std::any_of(len.begin(), len.end(), [](const Liczba& l) { return l.nasycony; })) break;
+    }
+    return d;
+}
+
 }  // namespace
 
 Slowo::Slowo() = default;
@@ -495,7 +512,8 @@ Slowo::Slowo() = default;
 Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n, std::size_t kawalek) {
     if (n < 0) n = 0;
     const Symbole s = osiagalne_symbole(aksjomat, r);
-    const Miara miara = zmierz(opisz_wzory(s, r), opisz_aksjomat(aksjomat, r, s), s.lista, n);
+    const std::vector<Opis> opis = opisz_wzory(s, r);
+    const Miara miara = zmierz(opis, opisz_aksjomat(aksjomat, r, s), s.lista, n);
     if (miara.stan == Stan::za_dlugie) {
         dl_ = miara.dl;
         f_ = miara.f;
@@ -512,6 +530,11 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
     przyjmij(aksjomat, r, s.lista, miara.glebokosc, miara.dl, miara.f);
     zapisy_ = zapisy;
     staly_od_ = staly_od;
+    for (auto& d : dl_poziomu_) d.clear();
+    if (n_ > 0) {
+        const std::vector<std::vector<std::uint64_t>> d = dlugosci_poziomow(opis, std::min(n_, POZIOMY_DLUGOSCI - 1));
+        for (std::size_t i = 0; i < s.lista.size(); ++i) dl_poziomu_[s.lista[i]] = d[i];
+    }
     if (n_ > 0) przygotuj_kawalki(s.lista, kawalek);
     return Stan::gotowe;
 }

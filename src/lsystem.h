@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // ---- the fractal definition (program-wide) ----
@@ -61,6 +63,9 @@ constexpr int NAJWIEKSZA_GLEBOKOSC = 1000000;
 // The most saved turtle states a drawing may need to keep at once.
 constexpr std::uint64_t NAJWIECEJ_ZAPISOW = 1u << 20;
 
+// The levels whose expansion lengths a word keeps (see Slowo::rozwin).
+constexpr int POZIOMY_DLUGOSCI = 64;
+
 // Symbols in one prepared piece, at most.
 constexpr std::size_t NAJWIEKSZY_KAWALEK = 1u << 14;
 
@@ -110,9 +115,24 @@ public:
 
     // Hands the word to `sink` in order: sink.tekst(const char*, size_t) for
     // runs of symbols and sink.kawalek(const Kawalek&) for prepared pieces.
-    // Each returns false to stop early; then rozwin returns false.
+    // Each returns false to stop early; then rozwin returns false. A sink
+    // that has poddrzewo(const Slowo&, unsigned char c, int poziom,
+    // uint64_t symbole) is first offered every expansion of a symbol c at
+    // `poziom` (of `symbole` symbols) that has no prepared piece, before it
+    // is opened: it returns 1 when it took the whole expansion, 0 when not,
+    // -1 to stop.
     template <class Sink>
     bool rozwin(Sink& sink) const;
+
+    // For a sink that takes whole expansions: whether c is rewritten, its
+    // replacement, and the prepared piece of its expansion at `poziom`.
+    bool rozwija(unsigned char c) const { return rozwija_[c]; }
+    const std::string& wzor(unsigned char c) const { return wzor_[c]; }
+    // The prepared piece of symbol c's expansion at `poziom`, or none.
+    const Kawalek* kawalek_na(unsigned char c, int poziom) const {
+        const std::size_t k = static_cast<std::size_t>(std::min(poziom, staly_od_[c]));
+        return k < kawalki_[c].size() ? &kawalki_[c][k] : nullptr;
+    }
 
     // The whole word as a string (tests; small words only).
     std::string tekst() const;
@@ -135,15 +155,21 @@ private:
     // The level from which a symbol's expansion no longer changes (a symbol
     // whose rules lead to no cycle); pieces are kept up to that level only.
     std::array<int, 256> staly_od_{};
-    // The prepared piece of symbol c's expansion at `poziom`, or none.
-    const Kawalek* kawalek_na(unsigned char c, int poziom) const {
-        const std::size_t k = static_cast<std::size_t>(std::min(poziom, staly_od_[c]));
-        return k < kawalki_[c].size() ? &kawalki_[c][k] : nullptr;
-    }
+    // The length of every rule symbol's expansion at levels 0.. (the first
+    // POZIOMY_DLUGOSCI of them), for the sinks that take whole expansions.
+    std::array<std::vector<std::uint64_t>, 256> dl_poziomu_;
     int n_ = 0;
     Liczba dl_, f_;
     Zapisy zapisy_;
 };
+
+// Whether a sink takes whole expansions (see Slowo::rozwin).
+template <class S, class = void>
+struct BierzePoddrzewa : std::false_type {};
+template <class S>
+struct BierzePoddrzewa<S, std::void_t<decltype(std::declval<S&>().poddrzewo(
+                              std::declval<const Slowo&>(), static_cast<unsigned char>(0), 0, std::uint64_t{0}))>>
+    : std::true_type {};
 
 template <class Sink>
 bool Slowo::rozwin(Sink& sink) const {
@@ -176,6 +202,13 @@ bool Slowo::rozwin(Sink& sink) const {
         if (const Kawalek* kw = kawalek_na(c, poziom)) {
             if (!sink.kawalek(*kw)) return false;
         } else {
+            if constexpr (BierzePoddrzewa<Sink>::value) {
+                if (static_cast<std::size_t>(poziom) < dl_poziomu_[c].size()) {
+                    const int wziete = sink.poddrzewo(*this, c, poziom, dl_poziomu_[c][static_cast<std::size_t>(poziom)]);
+                    if (wziete < 0) return false;
+                    if (wziete > 0) continue;
+                }
+            }
             const std::string& w = wzor_[c];
             stos.push_back({w.data(), w.data() + w.size()});
         }

@@ -7,6 +7,8 @@
 // spine: a balanced piece's moves outside brackets, each bracketed part standing as the truncation it amounts to.
 // trace: a piece's path in exact geometry for one heading class, in segment lengths: where it ends, its box.
 // dry run: a piece followed with the turtle's own float sums, drawing nothing, to see whether it meets the image.
+// subtree: a symbol's whole expansion at one level of the word; its lattice trace is made from those one level down.
+// zero steps: length 0: every step is exactly zero, the turtle never leaves the start, only its heading changes.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range and its compiled moves go back only to saves of its own, are
@@ -17,12 +19,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "lsystem.h"
 
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
-                                                "box test", "zero steps"};
+                                                "box test", "zero steps", "subtree jump"};
 
 namespace {
 
@@ -209,6 +212,15 @@ struct Skroty {
     };
     std::vector<Zapis> stos_na_sucho;  // saves of a dry run
     bool bez_ruchu_F = false;          // zero steps: an F came, the start pixel is drawn
+    // Traces of subtrees on the lattice, by symbol, level and heading class,
+    // for the word `slady_slowa`.
+    struct SladDrzewa {
+        bool ok = false;  // balanced: every `]` goes back to a save of its own, every save is gone back to
+        long long dx = 0, dy = 0, minx = 0, maxx = 0, miny = 0, maxy = 0;
+        int koniec = 0, obrot_min = 0, obrot_max = 0;  // net turns at the end, and their range on the way
+    };
+    std::unordered_map<std::uint64_t, SladDrzewa> slady;
+    const Slowo* slady_slowa = nullptr;
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -599,6 +611,95 @@ bool w_ramce(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     return true;
 }
 
+// ---- the subtree jump ----
+
+// The lattice trace of symbol c's expansion at `poziom` for heading class
+// `klasa`, from the traces one level down (made once each).
+Skroty::SladDrzewa slad_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int poziom, int klasa) {
+    const std::uint64_t klucz = (static_cast<std::uint64_t>(c) << 40) | (static_cast<std::uint64_t>(poziom) << 20) |
+                                static_cast<std::uint64_t>(klasa);
+    const auto it = sk.slady.find(klucz);
+    if (it != sk.slady.end()) return it->second;
+    const long long cwierci = static_cast<long long>(std::fmod(static_cast<double>(sk.przyrost), 360.0)) / 90;
+    Skroty::SladDrzewa t;
+    long long u = 0, w = 0;
+    int obrot = 0;
+    struct Zapis {
+        long long u, w;
+        int obrot;
+    };
+    std::vector<Zapis> stos;
+    bool ok = true;
+    auto krok = [&](const char ch) {
+        switch (ch) {
+            case 'F':
+            case 'f': {
+                const long long kier = (((cwierci * (klasa + obrot)) % 4) + 4) % 4;
+                u += kier == 0 ? 1 : kier == 2 ? -1 : 0;
+                w += kier == 1 ? 1 : kier == 3 ? -1 : 0;
+                t.minx = std::min(t.minx, u);
+                t.maxx = std::max(t.maxx, u);
+                t.miny = std::min(t.miny, w);
+                t.maxy = std::max(t.maxy, w);
+                break;
+            }
+            case '+':
+            case '-':
+                obrot += ch == '+' ? 1 : -1;
+                t.obrot_min = std::min(t.obrot_min, obrot);
+                t.obrot_max = std::max(t.obrot_max, obrot);
+                break;
+            case '[': stos.push_back({u, w, obrot}); break;
+            case ']':
+                if (stos.empty()) {
+                    ok = false;
+                    break;
+                }
+                u = stos.back().u;
+                w = stos.back().w;
+                obrot = stos.back().obrot;
+                stos.pop_back();
+                break;
+            default: break;
+        }
+    };
+    if (poziom == 0 || !s.rozwija(c)) {
+        krok(static_cast<char>(c));
+    } else {
+        for (const char ch : s.wzor(c)) {
+            const unsigned char d = static_cast<unsigned char>(ch);
+            if (poziom == 1 || !s.rozwija(d)) {
+                krok(ch);
+            } else {
+                const int k = ((klasa + obrot) % sk.klasy + sk.klasy) % sk.klasy;
+                const Skroty::SladDrzewa p = slad_drzewa(sk, s, d, poziom - 1, k);
+                if (!p.ok) ok = false;
+                t.minx = std::min(t.minx, u + p.minx);
+                t.maxx = std::max(t.maxx, u + p.maxx);
+                t.miny = std::min(t.miny, w + p.miny);
+                t.maxy = std::max(t.maxy, w + p.maxy);
+                t.obrot_min = std::min(t.obrot_min, obrot + p.obrot_min);
+                t.obrot_max = std::max(t.obrot_max, obrot + p.obrot_max);
+                u += p.dx;
+                w += p.dy;
+                obrot += p.koniec;
+            }
+            // Far beyond any image or exact range: no use going on.
+            if (!ok || std::max(std::max(-t.minx, t.maxx), std::max(-t.miny, t.maxy)) > (1LL << 40) ||
+                std::max(-t.obrot_min, t.obrot_max) > (1 << 24)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    t.ok = ok && stos.empty();
+    t.dx = u;
+    t.dy = w;
+    t.koniec = obrot;
+    sk.slady.emplace(klucz, t);
+    return t;
+}
+
 // ---- zero steps ----
 
 // The heading of the zero-step turtle: the float sums as written, and no
@@ -625,6 +726,40 @@ struct PioroBezRuchu {
 };
 
 }  // namespace
+
+bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img) {
+    if (!wlaczony(z, SKROT_DRZEWO) || !wlaczony(z, SKROT_KIERUNKI)) return false;
+    Skroty& sk = dane(z);
+    int j = 0;
+    if (!sk.krata || !sk.wielokrotnosc(z.kat, j)) return false;
+    if (z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
+    if (sk.slady_slowa != &s) {
+        sk.slady.clear();
+        sk.slady_slowa = &s;
+    }
+    const Skroty::SladDrzewa t = slad_drzewa(sk, s, c, poziom, ((j % sk.klasy) + sk.klasy) % sk.klasy);
+    if (!t.ok || j + t.obrot_min < -sk.zakres || j + t.obrot_max > sk.zakres) return false;
+    // As the lattice jump of a piece (przeskok_na_kracie), with the subtree's trace.
+    const double d = z.dlugosc, x = z.px, y = z.py;
+    const double x1 = x + d * static_cast<double>(t.minx), x2 = x + d * static_cast<double>(t.maxx);
+    const double y1 = y + d * static_cast<double>(t.miny), y2 = y + d * static_cast<double>(t.maxy);
+    const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
+    constexpr double GRANICA = 16777216.0 - 1.0;
+    if ((lox <= 0 && hix >= 0) || (loy <= 0 && hiy >= 0)) return false;
+    if (lox < -GRANICA || hix > GRANICA || loy < -GRANICA || hiy > GRANICA) return false;
+    if (!poza(lox, hix, loy, hiy, img)) return false;
+    // Every step on the way must be on the lattice too.
+    if (j + t.obrot_min < sk.wypelnione_od || j + t.obrot_max > sk.wypelnione_do)
+        sk.wypelnij(j + t.obrot_min, j + t.obrot_max);
+    if (!sk.krata) return false;
+    const int nj = j + t.koniec;
+    float sb, sa;
+    sk.krok_j(nj, sb, sa);
+    zostaw(z, static_cast<float>(x + d * static_cast<double>(t.dx)), static_cast<float>(y + d * static_cast<double>(t.dy)),
+           nj, sb, sa);
+    ++sk.odpalenia[SKROT_DRZEWO];
+    return true;
+}
 
 bool bez_ruchu_mozna(Zolw& z) {
     // With length 0 a step is cos and sin times 0: exactly zero while the

@@ -23,6 +23,7 @@ enum Skrot : unsigned {
     SKROT_NA_SUCHO,  // the dry run
     SKROT_RAMKA,     // the box test
     SKROT_ZERO,      // zero steps: the whole drawing is the start pixel
+    SKROT_DRZEWO,    // the subtree jump: a whole expansion off the image, on the lattice
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
@@ -45,6 +46,12 @@ std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vecto
 // shortcut takes it. False, with nothing changed, when its moves cannot be
 // used here; then its symbols must be carried out.
 bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
+
+// The subtree jump: symbol c's whole expansion at `poziom` of the word `s`,
+// when on the lattice it stays off the image, as one jump by its trace.
+// False, with nothing changed, when it cannot be taken so.
+class Slowo;
+bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img);
 
 // Zero steps: whether, from here on, every step of the drawing is exactly
 // zero (length 0 and a heading that can never leave float's finite range),

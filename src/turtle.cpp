@@ -101,6 +101,13 @@ struct Prowadzenie {
         return po(k.tekst.size());
     }
 
+    // A whole expansion offered before it is opened (see Slowo::rozwin).
+    int poddrzewo(const Slowo& s, unsigned char c, int poziom, std::uint64_t symbole) {
+        if (wolno || bez_ruchu_ || !przeskocz_drzewo(z, s, c, poziom, img)) return 0;
+        zrobione += symbole;
+        return po(0) ? 1 : -1;
+    }
+
     bool po(std::size_t n) {
         z.zapomnij_niepotrzebne();
         zrobione += n;

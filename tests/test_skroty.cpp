@@ -314,6 +314,7 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
     struct Przypadek {
         int wiersz, n;
         Skrot skrot;
+        int dl = 1;
     };
     const Przypadek tabela[] = {
         {5, 9, SKROT_KRATA},      // Peano, mostly off the screen, on the lattice
@@ -326,6 +327,10 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
         {5, 9, SKROT_RAMKA},
         {1, 10, SKROT_KIERUNKI},
         {12, 7, SKROT_KIERUNKI},
+        {5, 10, SKROT_DRZEWO},    // Peano: whole subtrees far off the screen
+        {4, 10, SKROT_DRZEWO},    // Moore
+        {5, 9, SKROT_ZERO, 0},    // length 0
+        {10, 8, SKROT_ZERO, 0},
     };
     for (const Przypadek& p : tabela) {
         const Wiersz& w = KATALOG[p.wiersz - 1];
@@ -336,7 +341,7 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
         for (int wylaczony = 0; wylaczony < 2; ++wylaczony) {
             Zolw z;
             if (wylaczony) z.skroty_wlaczone = WSZYSTKIE_SKROTY & ~bit(p.skrot);
-            z.start(1920, 1080, 1, w.przyrost_kat);
+            z.start(1920, 1080, p.dl, w.przyrost_kat);
             rysuj_slowo(s, z, obrazy[wylaczony], false);
             const std::uint64_t ile = odpalenia(z)[p.skrot];
             if (wylaczony) EXPECT_EQ(ile, 0u) << NAZWY_SKROTOW[p.skrot] << " row " << p.wiersz;

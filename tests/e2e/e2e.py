@@ -77,6 +77,10 @@ UNLISTED = Fractal("unlisted row 12", "YXY", [("X", "---FYX+YFY+XYF---"), ("Y", 
 OWN_ISLAND = Fractal("own: quadratic island", "F+F+F+F", [("F", "F+F-F-FF+F+F-F")], 90)
 OWN_BUSH = Fractal("own: bush, two rules, 25.7 degrees", "X", [("X", "F[+X][-X]FX"), ("F", "FF")], 25.7)
 OWN_TIPS = Fractal("own: right-angled branches", "F", [("F", "F[+F]F[-F]F")], 90)
+# A drawing that takes seconds (row 12's heading leaves float's exact range,
+# so every turn needs its own cos and sin): Peano at 11 passes, mostly far
+# off the screen, is over in milliseconds.
+BIG = (UNLISTED, 11, 1)
 
 # (fractal, passes, segment length) drawn on every screen size.
 FIGURES = [
@@ -287,7 +291,7 @@ class CloseButton(Case):
                 try:
                     self.at_top_menu(con)
                     if when == "during a big drawing":
-                        self.choose(con, PEANO, 11, 1)
+                        self.choose(con, *BIG)
                     elif when == "during a slow drawing":
                         self.choose(con, HILBERT, 7, 3, slow=True)
                     else:
@@ -465,7 +469,7 @@ class Interrupt(Case):
         x = self.xserver(1366, 768)
         self.addCleanup(x.stop)
         # (fractal, passes, length, slow, worked out)
-        for fractal, passes, length, slow, known in ((HILBERT, 7, 3, True, True), (PEANO, 11, 1, False, False)):
+        for fractal, passes, length, slow, known in ((HILBERT, 7, 3, True, True), BIG + (False, False)):
             with self.subTest("%s, %d passes%s" % (fractal.name, passes, ", slowly" if slow else "")):
                 con = Console(BINARY, display=x.display, workdir=WORKDIR).start()
                 try:

@@ -459,7 +459,7 @@ def closing(args):
     # seconds (one symbol a millisecond, however fast the turtle), the
     # console key, the window key; the delay is random within each.
     moments = [
-        ("szybkie rysowanie", b"1\n5\n11\n1\nn\n", 1.5),
+        ("szybkie rysowanie", b"1\n12\n10\n1\nn\n", 1.5),  # row 12: every turn its own cos and sin
         ("powolne rysowanie", b"1\n3\n5\n5\nt\n", 3.0),
         ("klawisz konsoli", b"1\n3\n4\n10\nn\n", 0.5),
         ("klawisz okna", b"1\n3\n4\n10\nn\n", 0.5),
