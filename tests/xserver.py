@@ -49,8 +49,35 @@ def _stop(proc, grace=5.0):
         pass
 
 
+def _lock_pid(n):
+    """The pid in display n's lock file, 0 when it has none, None without one."""
+    try:
+        with open("/tmp/.X%d-lock" % n) as f:
+            return int(f.read().strip() or 0)
+    except FileNotFoundError:
+        return None
+    except (OSError, ValueError):
+        return 0
+
+
+def _alive(pid):
+    try:
+        os.kill(pid, 0)
+        return True
+    except ProcessLookupError:
+        return False
+    except PermissionError:
+        return True
+
+
 def _taken(n):
-    return os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n)
+    """Whether display n is in use. A lock left by a server that is gone
+    (killed with SIGKILL, it cannot clean up) does not count: Xvfb takes
+    such a number over itself."""
+    pid = _lock_pid(n)
+    if pid is None:
+        return os.path.exists("/tmp/.X11-unix/X%d" % n)
+    return pid == 0 or _alive(pid)
 
 
 def _accepts(n):
@@ -137,11 +164,20 @@ class XServer:
             time.sleep(0.05)
 
     def kill(self):
-        """Takes the display away at once: SIGKILL to Xvfb (and openbox)."""
+        """Takes the display away at once: SIGKILL to Xvfb (and openbox);
+        then the lock file and socket the killed server could not remove."""
         for p in (self.xvfb, self.openbox):
             if p is not None and p.poll() is None:
                 p.kill()
                 p.wait()
+        if self.xvfb is not None and self.display:
+            n = int(self.display[1:])
+            if _lock_pid(n) == self.xvfb.pid:
+                for path in ("/tmp/.X%d-lock" % n, "/tmp/.X11-unix/X%d" % n):
+                    try:
+                        os.unlink(path)
+                    except FileNotFoundError:
+                        pass
 
     def stop(self):
         _stop(self.openbox)

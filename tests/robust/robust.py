@@ -771,7 +771,8 @@ def lost_display(args):
     moments = [
         ("klawisz konsoli", SMALL, "console key", (0.0, 0.3), "server"),
         ("klawisz okna", SMALL, "window key", (0.0, 0.3), "server"),
-        ("szybkie rysowanie", b"1\n5\n11\n1\nn\n", "drawing", (0.05, 0.8), "server"),
+        # row 12 at 11 passes: every turn its own cos and sin, seconds of drawing
+        ("szybkie rysowanie", b"1\n12\n11\n1\nn\n", "drawing", (0.05, 0.6), "server"),
         ("powolne rysowanie", b"1\n3\n5\n5\nt\n", "drawing", (0.05, 1.5), "server"),
         ("klawisz okna, xkill", SMALL, "window key", (0.0, 0.3), "xkill"),
     ]
