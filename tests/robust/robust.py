@@ -818,6 +818,10 @@ def lost_display(args):
                     if p.mode() != p.mode_at_start:
                         problems.append("terminal mode not restored: " +
                                         describe_difference(p.mode_at_start, p.mode()))
+                    try:  # the pty may hand over the last bytes a moment after the end
+                        wait_until("the message", lambda: LOST_DISPLAY in p.output(), 2)
+                    except Failure:
+                        pass
                     out = p.output()
                     if out.count(LOST_DISPLAY) != 1:
                         problems.append("said %d times that the display is lost" % out.count(LOST_DISPLAY))
