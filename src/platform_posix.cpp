@@ -217,6 +217,28 @@ std::string powod_bledu(int e) {
 
 }  // namespace
 
+// While the new file exists, the signals that end the program wait, so that
+// it is renamed or removed before they act (a kill that cannot wait, SIGKILL,
+// may still leave it, beside the asked name, never under it).
+class WstrzymaneSygnaly {
+public:
+    WstrzymaneSygnaly() {
+        sigset_t s;
+        sigemptyset(&s);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&s, sig);
+        ok_ = pthread_sigmask(SIG_BLOCK, &s, &stare_) == 0;
+    }
+    ~WstrzymaneSygnaly() {
+        if (ok_) pthread_sigmask(SIG_SETMASK, &stare_, nullptr);
+    }
+    WstrzymaneSygnaly(const WstrzymaneSygnaly&) = delete;
+    WstrzymaneSygnaly& operator=(const WstrzymaneSygnaly&) = delete;
+
+private:
+    sigset_t stare_;
+    bool ok_;
+};
+
 bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad) {
     const std::string::size_type ukosnik = sciezka.rfind('/');
     const std::string folder = ukosnik == std::string::npos ? "." : ukosnik == 0 ? "/" : sciezka.substr(0, ukosnik);
@@ -243,6 +265,7 @@ bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::strin
         blad = powod_bledu(errno);
         return false;
     }
+    const WstrzymaneSygnaly wstrzymane;
     std::string wzor = sciezka + ".XXXXXX";
     std::vector<char> nazwa(wzor.begin(), wzor.end());
     nazwa.push_back('\0');

@@ -290,6 +290,16 @@ TEST_F(WierszPolecen, DopasowanieWypelniaObraz) {
             Obraz img;
             int bity = 0;
             ASSERT_TRUE(czytaj_png(png, img, bity)) << opis;
+            // The SVG of --fit has the same lines.
+            const std::string svg = folder / "fit.svg";
+            const Wywolanie v = wywolaj({"-p", std::to_string(r), "-n", przebiegi, "--fit", rozmiar, margines, "-o", svg});
+            if (v.status == 0) {
+                Obraz z_svg;
+                ASSERT_TRUE(rasteryzuj_svg(czytaj_plik(svg), m.szer, m.wys, z_svg)) << opis;
+                EXPECT_TRUE(z_svg.piksele == img.piksele) << opis << ": SVG";
+            } else {
+                EXPECT_NE(v.bledy.find("za duze na SVG"), std::string::npos) << opis << v.bledy;
+            }
             int x1 = img.szer, x2 = -1, y1 = img.wys, y2 = -1;
             for (int y = 0; y < img.wys; ++y)
                 for (int x = 0; x < img.szer; ++x)

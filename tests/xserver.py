@@ -60,24 +60,27 @@ def _lock_pid(n):
         return 0
 
 
-def _alive(pid):
+def _taken(n):
+    """Whether display n belongs to a server. A lock whose process is gone
+    (an Xvfb killed outright leaves its lock and socket behind) does not
+    count: the X server itself takes such a lock over."""
+    lock = "/tmp/.X%d-lock" % n
+    try:
+        with open(lock) as f:
+            pid = int(f.read().strip() or "0")
+    except FileNotFoundError:
+        return os.path.exists("/tmp/.X11-unix/X%d" % n) and _accepts(n)
+    except (OSError, ValueError):
+        return True
+    if pid <= 0:
+        return True
     try:
         os.kill(pid, 0)
-        return True
     except ProcessLookupError:
-        return False
+        return _accepts(n)
     except PermissionError:
-        return True
-
-
-def _taken(n):
-    """Whether display n is in use. A lock left by a server that is gone
-    (killed with SIGKILL, it cannot clean up) does not count: Xvfb takes
-    such a number over itself."""
-    pid = _lock_pid(n)
-    if pid is None:
-        return os.path.exists("/tmp/.X11-unix/X%d" % n)
-    return pid == 0 or _alive(pid)
+        pass
+    return True
 
 
 def _accepts(n):

@@ -9,15 +9,20 @@ rules; the files that cannot be written, each a table of cases.
 
 import argparse
 import os
+import random
+import signal
 import shutil
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import figure  # noqa: E402
+import xserver  # noqa: E402
 
 SVG_NS = "{http://www.w3.org/2000/svg}"
 failures = []
@@ -143,6 +148,34 @@ def test_files(binary, tmp):
               % (preset, length, min(xs), max(xs), min(ys), max(ys)))
 
 
+def test_screen_size(binary, tmp):
+    """Without --size: the primary screen's size (an X server of 1000x700),
+    1920x1080 without any display, nothing on standard error either way."""
+    png = os.path.join(tmp, "screen.png")
+    base = dict(os.environ)
+    for k in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+        base.pop(k, None)
+    # Under LeakSanitizer: what SDL's start-up leaves in D-Bus is not ours.
+    supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ci", "lsan.supp")
+    base.setdefault("LSAN_OPTIONS", "suppressions=%s:print_suppressions=0" % os.path.abspath(supp))
+    argv = [binary, "-p", "6", "-n", "5", "-l", "7", "-o", png]
+    with xserver.XServer(1000, 700) as x:
+        r = run(argv, env=x.env(base))
+    fields, _ = read_png(png)
+    check(r.returncode == 0 and r.stderr == "" and fields[1:3] == ["1000", "700"],
+          "screen size: an X screen of 1000x700 gives %s (%r)" % ("x".join(fields[1:3]), r.stderr))
+    r = run(argv, env=base)
+    fields, _ = read_png(png)
+    check(r.returncode == 0 and r.stderr == "" and fields[1:3] == ["1920", "1080"],
+          "screen size: no display gives %s (%r)" % ("x".join(fields[1:3]), r.stderr))
+    base["DISPLAY"] = ":1"  # hopefully nobody's; then SDL cannot start
+    if not os.path.exists("/tmp/.X11-unix/X1"):
+        r = run(argv, env=base)
+        fields, _ = read_png(png)
+        check(r.returncode == 0 and fields[1:3] == ["1920", "1080"],
+              "screen size: an unreachable display gives %s" % "x".join(fields[1:3]))
+
+
 def listing(folder):
     return sorted(os.listdir(folder))
 
@@ -235,9 +268,49 @@ def test_arguments(binary, tmp):
     check(r.returncode == 0 and r.stdout.startswith("fraktale ") and r.stderr == "", "--version")
 
 
+def test_interrupted(binary, tmp, trials):
+    """Ctrl+C or SIGTERM at any moment of a run, mostly near its end where
+    the file is written: afterwards the folder holds nothing, or the whole
+    file under its name and nothing beside it."""
+    folder = os.path.join(tmp, "i")
+    os.mkdir(folder)
+    out = os.path.join(folder, "big.svg")
+    argv = [binary, "-p", "6", "-n", "20", "--fit", "-o", out]
+    t0 = time.monotonic()
+    r = run(argv)
+    whole = time.monotonic() - t0
+    check(r.returncode == 0, "interrupted: a whole run writes the file (%.3f s)" % whole)
+    size = os.path.getsize(out)
+    os.remove(out)
+    rng = random.Random(11)
+    bad = []
+    written = 0
+    for i in range(trials):
+        p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(rng.uniform(0.3 * whole, 1.1 * whole))
+        p.send_signal(signal.SIGINT if i % 2 else signal.SIGTERM)
+        p.wait()
+        names = os.listdir(folder)
+        if names == ["big.svg"]:
+            with open(out, "rb") as f:
+                f.seek(-7, os.SEEK_END)
+                tail = f.read()
+            if os.path.getsize(out) != size or tail != b"</svg>\n":
+                bad.append("trial %d: a partial file" % i)
+            os.remove(out)
+            written += 1
+        elif names:
+            bad.append("trial %d: left %s" % (i, names))
+            for n in names:
+                os.remove(os.path.join(folder, n))
+    check(not bad, "interrupted %d times (%d after the write): no partial file, nothing left beside it %s"
+          % (trials, written, bad[:3]))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
+    ap.add_argument("--trials", type=int, default=200, help="interrupted runs")
     a = ap.parse_args()
     for tool in ("identify", "compare", "convert"):
         need(tool)
@@ -246,7 +319,9 @@ def main():
     try:
         test_files(binary, tmp)
         test_arguments(binary, tmp)
+        test_screen_size(binary, tmp)
         test_unwritable(binary, tmp)
+        test_interrupted(binary, tmp, a.trials)
     finally:
         for root, dirs, _ in os.walk(tmp):
             for d in dirs:
