@@ -33,6 +33,7 @@ std::atomic<void (*)(bool, const char*)> przy_utracie{nullptr};
     _exit(0);
 }
 
+#if defined(FRAKTALE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 // The display is gone (or refused a request): the process ends here, from
 // the window's thread, with no destructor run under the program's thread.
 [[noreturn]] void utrata_ekranu(bool zerwane, const char* szczegol) {
@@ -42,6 +43,7 @@ std::atomic<void (*)(bool, const char*)> przy_utracie{nullptr};
     std::fputs("\n", stderr);
     _exit(1);
 }
+#endif
 
 void pilnuj_ekranu();  // below, with the system's own calls
 

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""fraktale.exe under wine64, on a private Xvfb, against the Linux build.
+"""fraktale.exe under wine64, on a private Xvfb, against the Linux build;
+and its console keys in a real terminal.
 
 Each session is fed the same answers through standard input, once to the
 Linux program and once to fraktale.exe: the transcripts must be the same
@@ -8,6 +9,17 @@ and after every drawing the window must show the same picture. The window's
 drawing area may sit elsewhere on the screen (wine places the frame by its
 own metrics), so the pictures are compared in the drawing area's own
 coordinates, over the part both screenshots show.
+
+In a terminal (tmux), wine gives the program a console of its own, so the
+console key is read with _getch and Ctrl+C comes through the console's
+control handler: an arrow key (two codes) is one key that is not Escape,
+Ctrl+C stops a slow drawing (the picture stays, the closing keys work) and
+ends the program at a question. Wine's terminal console cannot deliver a
+lone Escape or the function keys, and prints ANSI sequences as text, so
+those are left to a real Windows console.
+
+The command line writes the same files as the Linux build's (PNG pixels,
+SVG bytes), and its failures end the same way, leaving no file behind.
 
     tests/windows/wine.py --exe build-windows/fraktale.exe --linux build/fraktale \\
                           --prefix build-windows/wine
@@ -45,10 +57,13 @@ MENU = "WYBIERZ : "
 
 
 def wine_env(display):
-    return {"PATH": "/usr/bin:/bin", "DISPLAY": display, "HOME": ARGS.prefix + ".home",
-            "WINEPREFIX": ARGS.prefix, "WINEARCH": "win64", "WINEDEBUG": "-all",
-            # no questions about wine's Mono and Gecko add-ons
-            "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    env = {"PATH": "/usr/bin:/bin", "HOME": ARGS.prefix + ".home",
+           "WINEPREFIX": ARGS.prefix, "WINEARCH": "win64", "WINEDEBUG": "-all",
+           # no questions about wine's Mono and Gecko add-ons
+           "WINEDLLOVERRIDES": "mscoree,mshtml="}
+    if display:
+        env["DISPLAY"] = display
+    return env
 
 
 def prepare_prefix(display):
@@ -216,6 +231,167 @@ class NaWine(unittest.TestCase):
                 if lw != ww:
                     self.fail("the pictures differ in %d pixels (only Linux: %s; only Windows: %s)"
                               % (len(lw ^ ww), sorted(lw - ww)[:10], sorted(ww - lw)[:10]))
+
+
+class KonsolaWine(unittest.TestCase):
+    """fraktale.exe in a terminal: a console of wine's, keys through _getch."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.mkdtemp(prefix="wine-tty-")
+        cls.x = harness.XServer(1280, 1024).start()
+        prepare_prefix(cls.x.display)
+        cls.program = os.path.join(cls.workdir, "fraktale-wine")
+        with open(cls.program, "w") as f:
+            f.write("#!/bin/sh\nexec %s %s\n" % (WINE, ARGS.exe))
+        os.chmod(cls.program, 0o755)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_wine(cls.x.display)
+        cls.x.stop()
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def console(self):
+        env = wine_env(self.x.display)
+        del env["PATH"], env["DISPLAY"]
+        c = harness.Console(self.program, display=self.x.display, workdir=self.workdir, extra_env=env)
+        self.addCleanup(c.stop)
+        return c.start()
+
+    @staticmethod
+    def on_screen(c, text, timeout=harness.SHORT):
+        # Wine's console redraws the screen its own way: the pane, not the log
+        # (which has no blanks at the ends of its lines).
+        text = text.strip()
+        harness.wait_for("%r on the screen" % text, lambda: text in c.screen_text(), timeout)
+
+    def draw(self, c, answers):
+        self.on_screen(c, MENU, harness.LONG)
+        c.answer("1")
+        self.on_screen(c, "FRAKTAL :")
+        for a in answers:
+            c.answer(a)
+        return self.x.wait_window(harness.LONG)
+
+    def closing_keys(self, c, console_key):
+        c.press(console_key)
+        end = time.monotonic() + harness.SHORT
+        while self.x.windows():
+            self.assertTrue(c.alive(), "the program ended at the console key %s" % console_key)
+            if time.monotonic() > end:
+                raise harness.Timeout("the window stayed after %s and a key in the window" % console_key)
+            self.x.key("a")
+            time.sleep(0.3)
+
+    def test_klawisze_i_ctrl_c(self):
+        c = self.console()
+        # An arrow at the console key: one key, not Escape; the window key closes.
+        self.draw(c, ["3", "3", "10", "n"])
+        time.sleep(0.5)
+        self.closing_keys(c, "Up")
+        # Ctrl+C during a slow drawing (about a minute of it) stops it: the
+        # picture stays as it is and the closing keys work as usual.
+        self.draw(c, ["3", "7", "3", "t"])
+        harness.wait_for("the first lines", lambda: self.x.screenshot().data.strip(b"\x00"))
+        c.press("C-c")
+        time.sleep(1.0)
+        first = self.x.screenshot()
+        time.sleep(1.5)
+        self.assertTrue(first.same_as(self.x.screenshot()), "the drawing went on after Ctrl+C")
+        if not c.alive():
+            self.fail("Ctrl+C during a drawing ended the program: status %s, screen %r"
+                      % (c.wait_end(harness.SHORT)[0], c.screen_text()[-300:]))
+        # The window key alone does nothing yet: the console key comes first
+        # (nothing is left over from the arrow's two codes).
+        for _ in range(6):
+            self.x.key("a")
+            time.sleep(0.3)
+        self.assertTrue(self.x.windows(), "the window closed before the console key")
+        self.closing_keys(c, "Down")
+        # Ctrl+C at a question ends the program, as a console program ends
+        # at Ctrl+C (STATUS_CONTROL_C_EXIT; wine passes its low byte).
+        self.on_screen(c, MENU)
+        c.answer("2")
+        self.on_screen(c, "AKSJOMAT :")
+        c.press("C-c")
+        # (The terminal's mode is wine's console's own, set and put back by
+        # it, not by the program: not checked here.)
+        status, _ = c.wait_end(harness.SHORT)
+        self.assertEqual(status, 0xC000013A & 0xFF)
+
+
+# Command lines that write a file, both builds alike ({out}: the file).
+PLIKI = [
+    ["--preset=3", "--passes=5", "--length=10", "--size=800x600", "--output={out}.png"],
+    ["-p", "10", "-n", "5", "--fit", "-s", "640x480", "--bits=8", "-o", "{out}.png"],
+    ["--axiom=F", "--rule=F=F+F--F+F", "--angle=60", "-n", "4", "--fit", "-s", "500x400", "-o", "{out}.png"],
+    ["--axiom=X", "--rule=X=F[+X]F[-X]+X", "--rule=F=FF", "--angle=20.5", "-n", "5", "--length=4",
+     "-s", "700x700", "-o", "{out}.svg"],
+    ["-p", "6", "-n", "8", "--fit", "-s", "300x200", "--format=svg", "-o", "{out}.txt"],
+]
+
+
+class WierszPolecenWine(unittest.TestCase):
+    """fraktale.exe's command line: the same files as the Linux build's."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.mkdtemp(prefix="wine-cli-")
+        # No display: the command line needs none, the file's size is given.
+        prepare_prefix(None)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_wine(None)
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def run_both(self, args, name):
+        """Runs both builds in folders of their own; returns their results."""
+        out = {}
+        for build, cmd in (("linux", [ARGS.linux]), ("windows", [WINE, ARGS.exe])):
+            d = os.path.join(self.workdir, name, build)
+            os.makedirs(d)
+            env = wine_env(None) if build == "windows" else {"PATH": "/usr/bin:/bin", "HOME": d}
+            r = subprocess.run(cmd + [a.format(out="wynik") for a in args], cwd=d, env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               timeout=harness.LONG)
+            out[build] = (r.returncode, r.stdout.replace(b"\r\n", b"\n"), r.stderr.replace(b"\r\n", b"\n"),
+                          {f: os.path.join(d, f) for f in sorted(os.listdir(d))})
+        return out["linux"], out["windows"]
+
+    def test_te_same_pliki(self):
+        for n, args in enumerate(PLIKI):
+            with self.subTest(args=" ".join(args)):
+                lin, win = self.run_both(args, "plik%d" % n)
+                self.assertEqual(lin[0], 0, lin[2])
+                self.assertEqual(win[0], 0, win[2])
+                self.assertEqual(list(win[3]), list(lin[3]))
+                self.assertEqual(len(lin[3]), 1)
+                (name, lp), = lin[3].items()
+                wp = win[3][name]
+                if name.endswith(".png"):
+                    for p in (lp, wp):
+                        r = subprocess.run(["identify", p], stdout=subprocess.PIPE, text=True)
+                        self.assertEqual(r.returncode, 0, "not a PNG: %s" % p)
+                    r = subprocess.run(["compare", "-metric", "AE", lp, wp, "null:"],
+                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                    self.assertEqual((r.returncode, r.stderr.strip()), (0, "0"), "the PNGs differ")
+                else:
+                    with open(lp, "rb") as a, open(wp, "rb") as b:
+                        self.assertTrue(a.read() == b.read(), "the SVGs differ")
+
+    def test_bledy_jak_na_linuksie(self):
+        for n, args in enumerate([
+            ["--passes=x"],                                      # a bad argument
+            ["-p", "3", "-n", "2", "-l", "5", "-o", "brak/{out}.png"],  # no such folder
+            ["-p", "3", "-n", "2", "-l", "5", "-o", "."],        # a folder
+        ]):
+            with self.subTest(args=" ".join(args)):
+                lin, win = self.run_both(args, "blad%d" % n)
+                self.assertNotEqual(lin[0], 0)
+                self.assertEqual(win[:3], lin[:3])
+                self.assertEqual(list(win[3]), [], "files left behind")
 
 
 def main():
