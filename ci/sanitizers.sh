@@ -202,4 +202,4 @@ for s in "${STAGES[@]}"; do
     *) die "unknown stage $s (asan, tsan)" ;;
   esac
 done
-say "all passed"
+[ "${STAGES[*]}" = tsan-x ] || say "all passed"
