@@ -18,8 +18,8 @@ ends the program at a question. Wine's terminal console cannot deliver a
 lone Escape or the function keys, and prints ANSI sequences as text, so
 those are left to a real Windows console.
 
-The command line writes the same files as the Linux build's (PNG pixels,
-SVG bytes), and its failures end the same way, leaving no file behind.
+The command line writes the same files as the Linux build's, byte for byte,
+and its failures end the same way, leaving no file behind.
 
     tests/windows/wine.py --exe build-windows/fraktale.exe --linux build/fraktale \\
                           --prefix build-windows/wine
@@ -371,15 +371,11 @@ class WierszPolecenWine(unittest.TestCase):
                 (name, lp), = lin[3].items()
                 wp = win[3][name]
                 if name.endswith(".png"):
-                    for p in (lp, wp):
-                        r = subprocess.run(["identify", p], stdout=subprocess.PIPE, text=True)
-                        self.assertEqual(r.returncode, 0, "not a PNG: %s" % p)
-                    r = subprocess.run(["compare", "-metric", "AE", lp, wp, "null:"],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-                    self.assertEqual((r.returncode, r.stderr.strip()), (0, "0"), "the PNGs differ")
-                else:
-                    with open(lp, "rb") as a, open(wp, "rb") as b:
-                        self.assertTrue(a.read() == b.read(), "the SVGs differ")
+                    r = subprocess.run(["identify", lp], stdout=subprocess.PIPE, text=True)
+                    self.assertEqual(r.returncode, 0, "not a PNG: %s" % lp)
+                # The same Debian sources of libpng and zlib: the same bytes.
+                with open(lp, "rb") as a, open(wp, "rb") as b:
+                    self.assertTrue(a.read() == b.read(), "the files differ")
 
     def test_bledy_jak_na_linuksie(self):
         for n, args in enumerate([
