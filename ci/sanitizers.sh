@@ -2,7 +2,8 @@
 # The whole project under the sanitizers:
 #  1. ASan + UBSan (gcc): every unit test (ctest -LE e2e), then the real
 #     program in a pty and Xvfb (tests/robust/robust.py): every way it ends,
-#     the close button at random moments, the display lost.
+#     the close button at random moments, the display lost, failing
+#     standard streams.
 #  2. TSan: the window kit's tests on SDL's dummy driver and on a real X
 #     server (Xvfb), and short runs of the real program in Xvfb fed on
 #     standard input: a drawing, the console key and a key in the window;
@@ -97,7 +98,7 @@ asan() {
   say "ASan + UBSan: the real program (tests/robust/robust.py)"
   local rc=0
   LSAN_OPTIONS="suppressions=$ROOT/ci/lsan.supp:print_suppressions=0" ROBUST_TIMEOUT_SCALE=3 \
-    /usr/bin/python3 "$ROOT/tests/robust/robust.py" --program "$ASAN_DIR/fraktale" terminal zamykanie ekran || rc=$?
+    /usr/bin/python3 "$ROOT/tests/robust/robust.py" --program "$ASAN_DIR/fraktale" terminal zamykanie ekran strumienie || rc=$?
   case $rc in
     0) ;;
     77) say "the real program: skipped (X tools missing)" ;;

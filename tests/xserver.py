@@ -49,6 +49,17 @@ def _stop(proc, grace=5.0):
         pass
 
 
+def _lock_pid(n):
+    """The pid in display n's lock file, 0 when it has none, None without one."""
+    try:
+        with open("/tmp/.X%d-lock" % n) as f:
+            return int(f.read().strip() or 0)
+    except FileNotFoundError:
+        return None
+    except (OSError, ValueError):
+        return 0
+
+
 def _taken(n):
     """Whether display n belongs to a server. A lock whose process is gone
     (an Xvfb killed outright leaves its lock and socket behind) does not
@@ -156,11 +167,20 @@ class XServer:
             time.sleep(0.05)
 
     def kill(self):
-        """Takes the display away at once: SIGKILL to Xvfb (and openbox)."""
+        """Takes the display away at once: SIGKILL to Xvfb (and openbox);
+        then the lock file and socket the killed server could not remove."""
         for p in (self.xvfb, self.openbox):
             if p is not None and p.poll() is None:
                 p.kill()
                 p.wait()
+        if self.xvfb is not None and self.display:
+            n = int(self.display[1:])
+            if _lock_pid(n) == self.xvfb.pid:
+                for path in ("/tmp/.X%d-lock" % n, "/tmp/.X11-unix/X%d" % n):
+                    try:
+                        os.unlink(path)
+                    except FileNotFoundError:
+                        pass
 
     def stop(self):
         _stop(self.openbox)

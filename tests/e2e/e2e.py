@@ -404,13 +404,15 @@ class ProgressLine(Case):
         question = ASK_SLOW.strip("\n")
         # answers one a line (the terminal echoes each and its Enter), and all
         # on the top menu's line (the questions follow one another unanswered)
-        for how, answers in (("one answer a line", None), ("all on one line", "1 5 11 1 n")):
+        fractal, passes, length = BIG
+        for how, answers in (("one answer a line", None),
+                             ("all on one line", "1 %d %d %d n" % (fractal.row, passes, length))):
             with self.subTest(how):
                 con = Console(BINARY, display=x.display, workdir=WORKDIR).start()
                 try:
                     self.at_top_menu(con)
                     if answers is None:
-                        self.choose(con, PEANO, 11, 1)
+                        self.choose(con, fractal, passes, length)
                         shown = question + "n"
                     else:
                         con.answer(answers)

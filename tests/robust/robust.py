@@ -358,13 +358,16 @@ def window_key_then_eof(p, x):
     p.type(b"\x04")
 
 
-def key_and_answer_at_once(p, x):
-    p.type(b"k1\n")  # the console key and, in the same burst, the next menu's answer
-    wait_until("canonical mode again", lambda: p.mode()[3] & termios.ICANON, 30)
-    if not x.key_in_window("x"):
-        raise Failure("no key could be pressed in the window")
-    p.wait_text(b"WYBIERZ FRAKTAL : ", 2)  # the 1 typed ahead chose the catalogue again
-    p.type(b"\x04")
+def key_and_answer_at_once(key):
+    """The console key and, in the same burst, the next menu's answer."""
+    def act(p, x):
+        p.type(key + b"1\n")
+        wait_until("canonical mode again", lambda: p.mode()[3] & termios.ICANON, 30)
+        if not x.key_in_window("x"):
+            raise Failure("no key could be pressed in the window")
+        p.wait_text(b"WYBIERZ FRAKTAL : ", 2)  # the 1 typed ahead chose the catalogue again
+        p.type(b"\x04")
+    return act
 
 
 def ctrl_c_then_escape(p, x):
@@ -407,7 +410,10 @@ TERMINAL_CASES = [
     ("klawisz okna, zamkniecie okna", at_window_key, close_button, ends_with_status(0)),
     ("klawisz okna, SIGTERM", at_window_key, sent(S.SIGTERM), ends_by(S.SIGTERM)),
     ("klawisz okna, klawisz i Ctrl+D w menu", at_window_key, window_key_then_eof, ends_with_status(0)),
-    ("klawisz konsoli razem z odpowiedzia", at_console_key, key_and_answer_at_once, ends_with_status(0)),
+    ("klawisz konsoli razem z odpowiedzia", at_console_key, key_and_answer_at_once(b"k"), ends_with_status(0)),
+    ("strzalka razem z odpowiedzia", at_console_key, key_and_answer_at_once(b"\x1b[A"), ends_with_status(0)),
+    ("F5 razem z odpowiedzia", at_console_key, key_and_answer_at_once(b"\x1b[15~"), ends_with_status(0)),
+    ("F1 (SS3) razem z odpowiedzia", at_console_key, key_and_answer_at_once(b"\x1bOP"), ends_with_status(0)),
     ("rysowanie, Ctrl+C i Escape", during_drawing, ctrl_c_then_escape, ends_with_status(0)),
     ("rysowanie, zamkniecie okna", during_drawing, close_button, ends_with_status(0)),
     ("rysowanie, SIGTERM", during_drawing, sent(S.SIGTERM), ends_by(S.SIGTERM)),
@@ -547,10 +553,19 @@ def streams(args):
     end that looks like success; memory running out while an answer is read
     is said like any other lack of memory, and the program goes on."""
     failed = []
+    skipped = 0
     env = dict(os.environ)
     env.pop("DISPLAY", None)
+    # AddressSanitizer reserves terabytes of address space for its shadow
+    # memory: no memory limit can be set on such a build.
+    with open(args.program, "rb") as f:
+        asan = b"__asan_init" in f.read()
     with tempfile.TemporaryDirectory() as cwd:
         for name, stdin, stdout, limit, status, err_text, out_text in STREAM_CASES:
+            if limit and asan:
+                print("%-50s skipped (a memory limit and AddressSanitizer do not go together)" % name)
+                skipped += 1
+                continue
             if callable(stdin):
                 path = os.path.join(cwd, "wejscie")
                 stdin(path)
@@ -599,7 +614,8 @@ def streams(args):
             print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
             if problems:
                 failed.append(name)
-    print("strumienie: %d of %d cases passed" % (len(STREAM_CASES) - len(failed), len(STREAM_CASES)))
+    print("strumienie: %d of %d cases passed, %d skipped" % (len(STREAM_CASES) - len(failed) - skipped,
+                                                           len(STREAM_CASES), skipped))
     return 1 if failed else 0
 
 
@@ -755,7 +771,8 @@ def lost_display(args):
     moments = [
         ("klawisz konsoli", SMALL, "console key", (0.0, 0.3), "server"),
         ("klawisz okna", SMALL, "window key", (0.0, 0.3), "server"),
-        ("szybkie rysowanie", b"1\n5\n11\n1\nn\n", "drawing", (0.05, 0.8), "server"),
+        # row 12 at 11 passes: every turn its own cos and sin, seconds of drawing
+        ("szybkie rysowanie", b"1\n12\n11\n1\nn\n", "drawing", (0.05, 0.6), "server"),
         ("powolne rysowanie", b"1\n3\n5\n5\nt\n", "drawing", (0.05, 1.5), "server"),
         ("klawisz okna, xkill", SMALL, "window key", (0.0, 0.3), "xkill"),
     ]
@@ -801,6 +818,10 @@ def lost_display(args):
                     if p.mode() != p.mode_at_start:
                         problems.append("terminal mode not restored: " +
                                         describe_difference(p.mode_at_start, p.mode()))
+                    try:  # the pty may hand over the last bytes a moment after the end
+                        wait_until("the message", lambda: LOST_DISPLAY in p.output(), 2)
+                    except Failure:
+                        pass
                     out = p.output()
                     if out.count(LOST_DISPLAY) != 1:
                         problems.append("said %d times that the display is lost" % out.count(LOST_DISPLAY))
