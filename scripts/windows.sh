@@ -70,12 +70,12 @@ fetch_source() {
 }
 
 # Cross-builds a CMake project from Debian's source package $1 into $PREFIX,
-# once: a stamp names the version built.
+# once for a version and its options (the stamp names both).
 cross_build() {
   local pkg=$1; shift
   local src stamp
   src=$(fetch_source "$pkg")
-  stamp=$PREFIX/.built-$(basename "$src")
+  stamp=$PREFIX/.built-$(basename "$src")-$(printf '%s\n' "$@" | md5sum | cut -c1-8)
   [ -f "$stamp" ] && return 0
   say "cross-building $(basename "$src") (once; kept in $DEPS)"
   local t0=$SECONDS

@@ -7,25 +7,30 @@
 
 // Saves the terminal's mode as it is at start (nothing when standard input
 // is not a terminal) and installs the handlers of SIGINT, SIGTERM, SIGHUP and
-// SIGQUIT, which put that mode back before the process ends.
+// SIGQUIT, which put that mode back before the process ends. On Windows: the
+// console's output modes (ANSI sequences switched on) and a console control
+// handler for Ctrl+C.
 void przygotuj_platforme();
 
-// Puts the terminal back into the mode saved at start. Async-signal-safe,
-// harmless when nothing was saved and when called twice.
+// Puts the terminal (the console) back into the mode saved at start.
+// Async-signal-safe, harmless when nothing was saved and when called twice.
 void przywroc_terminal();
 
 // One key from the console, without echo. On a terminal: read from the
 // terminal itself in non-canonical, no-echo mode, restored right after;
 // what was already typed on a line stays for the next question. Otherwise:
-// the next non-blank byte of standard input. Returns 27 for Escape, another
-// positive code for any other key (arrow keys and the like are not Escape),
-// and -1 at end of input.
+// the next non-blank byte of standard input. On a Windows console: _getch,
+// a key of two codes (0 or 0xE0, then the key) read as one. Returns 27 for
+// Escape, another positive code for any other key (arrow keys and the like
+// are not Escape), and -1 at end of input.
 int klawisz_konsoli();
 
-// Sleeps for `ms` milliseconds (0: returns at once).
+// Sleeps for `ms` milliseconds (0: returns at once; Ctrl+C in a drawing ends
+// it early). On Windows the system timer runs finer while a drawing pauses.
 void uspij_ms(int ms);
 
-// Clears the console with an ANSI sequence on standard output.
+// Clears the console with an ANSI sequence on standard output (a Windows
+// console without them: `cls`).
 void wyczysc_konsole();
 
 // While a drawing runs, Ctrl+C stops the drawing instead of the program.

@@ -200,6 +200,10 @@ TEST(Przepisywanie, NawiasyZRegulRownajaDoslownym) {
         {"]X[Y]", "X", "[Y]X]", "Y", "Y[[Y"},
         {"[[[X", "X", "]X]]Y", "Y", "[]][[Y"},
         {"X", "X", "X" "YYYYYY" "]", "Y", "["},
+        {"X", "X", "XY[Y]Y]Y", "Y", "[F"},  // settled symbols side by side
+        {"XY", "X", "Y]XY[Y]]Y", "Y", "]F[["},
+        {"X[[[", "X", "XY[Y", "Y", "]"},
+        {"[[[[X", "X", "X[Y[Y]", "Y", "]]F"},
         {"[", "[", "[[]", "]", "]]["},  // the brackets themselves rewritten
         {"F", "F", "F[+F]F[-F][F]", "~", "~"},
     };

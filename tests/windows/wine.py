@@ -18,8 +18,8 @@ ends the program at a question. Wine's terminal console cannot deliver a
 lone Escape or the function keys, and prints ANSI sequences as text, so
 those are left to a real Windows console.
 
-The command line writes the same files as the Linux build's (PNG pixels,
-SVG bytes), and its failures end the same way, leaving no file behind.
+The command line writes the same files as the Linux build's, byte for byte,
+and its failures end the same way, leaving no file behind.
 
     tests/windows/wine.py --exe build-windows/fraktale.exe --linux build/fraktale \\
                           --prefix build-windows/wine
@@ -66,18 +66,21 @@ def wine_env(display):
     return env
 
 
+FIRST_START = []  # seconds wine's first start took, when it was in this run
+
+
 def prepare_prefix(display):
-    """Makes the wine prefix once (wine's first start); returns its seconds."""
+    """Makes the wine prefix once (wine's first start)."""
     os.makedirs(ARGS.prefix + ".home", exist_ok=True)
     if os.path.exists(os.path.join(ARGS.prefix, "system.reg")):
-        return 0.0
+        return
     t0 = time.monotonic()
     r = subprocess.run([WINE, "wineboot", "-i"], env=wine_env(display), stdin=subprocess.DEVNULL,
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
     stop_wine(display)
     if not os.path.exists(os.path.join(ARGS.prefix, "system.reg")):
         raise AssertionError("wineboot made no prefix (%d): %s" % (r.returncode, r.stdout[-2000:]))
-    return time.monotonic() - t0
+    FIRST_START.append(time.monotonic() - t0)
 
 
 def stop_wine(display):
@@ -188,7 +191,7 @@ class NaWine(unittest.TestCase):
     def setUpClass(cls):
         cls.workdir = tempfile.mkdtemp(prefix="wine-")
         cls.x = harness.XServer(1280, 1024).start()
-        cls.first_start = prepare_prefix(cls.x.display)
+        prepare_prefix(cls.x.display)
 
     @classmethod
     def tearDownClass(cls):
@@ -203,8 +206,8 @@ class NaWine(unittest.TestCase):
         windows = session(self.x, [WINE, ARGS.exe], wine_env(self.x.display), self.workdir)
         t2 = time.monotonic()
         stop_wine(self.x.display)
-        print("wine.py: first start of wine %.1f s; the session %.1f s on Linux, %.1f s under wine"
-              % (self.first_start, t1 - t0, t2 - t1), file=sys.stderr)
+        print("wine.py: the session took %.1f s on Linux, %.1f s under wine" % (t1 - t0, t2 - t1),
+              file=sys.stderr)
 
         self.assertEqual(linux[1], 0, "Linux build, stderr: %s" % linux[3])
         self.assertEqual(windows[1], 0, "fraktale.exe, stderr: %s" % windows[3])
@@ -371,15 +374,11 @@ class WierszPolecenWine(unittest.TestCase):
                 (name, lp), = lin[3].items()
                 wp = win[3][name]
                 if name.endswith(".png"):
-                    for p in (lp, wp):
-                        r = subprocess.run(["identify", p], stdout=subprocess.PIPE, text=True)
-                        self.assertEqual(r.returncode, 0, "not a PNG: %s" % p)
-                    r = subprocess.run(["compare", "-metric", "AE", lp, wp, "null:"],
-                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-                    self.assertEqual((r.returncode, r.stderr.strip()), (0, "0"), "the PNGs differ")
-                else:
-                    with open(lp, "rb") as a, open(wp, "rb") as b:
-                        self.assertTrue(a.read() == b.read(), "the SVGs differ")
+                    r = subprocess.run(["identify", lp], stdout=subprocess.PIPE, text=True)
+                    self.assertEqual(r.returncode, 0, "not a PNG: %s" % lp)
+                # The same Debian sources of libpng and zlib: the same bytes.
+                with open(lp, "rb") as a, open(wp, "rb") as b:
+                    self.assertTrue(a.read() == b.read(), "the files differ")
 
     def test_bledy_jak_na_linuksie(self):
         for n, args in enumerate([
@@ -414,6 +413,8 @@ def main():
         r = unittest.main(argv=[sys.argv[0]] + rest, exit=False, verbosity=2).result
     finally:
         harness.stop_everything()
+    if FIRST_START:
+        print("wine.py: wine's first start (a new prefix) took %.1f s" % FIRST_START[0], file=sys.stderr)
     return 0 if r.wasSuccessful() else 1
 
 
