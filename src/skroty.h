@@ -24,6 +24,7 @@ enum Skrot : unsigned {
     SKROT_RAMKA,     // the box test
     SKROT_ZERO,      // zero steps: the whole drawing is the start pixel
     SKROT_DRZEWO,    // the subtree jump: a whole expansion off the image, on the lattice
+    SKROT_WSPOLNY,   // the shared stack: a piece going back past its own saves, by its moves
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }

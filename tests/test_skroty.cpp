@@ -308,6 +308,29 @@ TEST(Skroty, ObcieciaOdsuwajaOdSladu) {
     for (const Definicja& d : tabela) sprawdz(d, razem);
 }
 
+// Pieces that go back past their own saves (to the turtle's, or to none at
+// the start) and pieces that leave saves open: their moves run against the
+// turtle's one stack, with every mask as the reference has it.
+TEST(Skroty, KawalkiNiesamodzielne) {
+    struct Przypadek {
+        Definicja d;
+        Skrot skrot;
+    };
+    const Przypadek tabela[] = {
+        {{"F", "F", "F[+F]F]-F[F", "~", "~", 90, 1, 300, 300, 256, 5}, SKROT_WSPOLNY},
+        {{"F", "F", "F[+F]F]-F[F", "~", "~", 90, 3, 64, 48, 48, 5}, SKROT_WSPOLNY},   // off the image too
+        {{"[[F", "F", "F]-F]]+F[F", "~", "~", 45, 2, 200, 100, 256, 5}, SKROT_WSPOLNY},
+        {{"F", "F", "F]]]", "~", "~", 90, 1, 100, 100, 48, 6}, SKROT_WSPOLNY},          // only goings back
+        {{"F", "F", "F[+F[-F]F", "~", "~", 45, 1, 300, 300, 256, 6}, SKROT_KIERUNKI},  // saves left open
+        {{"X", "X", "F[+X]F]-X[f", "~", "~", 60, 2, 100, 300, 16, 6}, SKROT_WSPOLNY},
+    };
+    for (const Przypadek& p : tabela) {
+        Odpalenia razem{};
+        EXPECT_EQ(sprawdz(p.d, razem), 0);
+        EXPECT_GT(razem[p.skrot], 0u) << NAZWY_SKROTOW[p.skrot] << " never fired\n  " << opis(p.d);
+    }
+}
+
 // Each shortcut fires on the catalogue figures it was made for, at the
 // sizes they are drawn at, and switched off it leaves the same picture.
 TEST(Skroty, OdpalajaGdzieTrzeba) {
