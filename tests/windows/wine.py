@@ -18,6 +18,10 @@ ends the program at a question. Wine's terminal console cannot deliver a
 lone Escape or the function keys, and prints ANSI sequences as text, so
 those are left to a real Windows console.
 
+Under a window manager (openbox), the window's close button ends the
+program at once with status 0: while it draws, at the console key and at
+the window key.
+
 The command line writes the same files as the Linux build's, byte for byte,
 and its failures end the same way, leaving no file behind.
 
@@ -322,6 +326,42 @@ class KonsolaWine(unittest.TestCase):
         # it, not by the program: not checked here.)
         status, _ = c.wait_end(harness.SHORT)
         self.assertEqual(status, 0xC000013A & 0xFF)
+
+
+class ZamkniecieWine(unittest.TestCase):
+    """fraktale.exe's window closed by the window manager, at every wait."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.workdir = tempfile.mkdtemp(prefix="wine-close-")
+        cls.x = harness.XServer(1280, 1024, wm=True).start()
+        prepare_prefix(cls.x.display)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_wine(cls.x.display)
+        cls.x.stop()
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+
+    def test_zamkniecie_konczy_program(self):
+        for moment, answers, then in [
+            ("while it draws slowly", "1\n3\n7\n3\nt\n", ""),
+            ("at the console key", "1\n3\n5\n10\nn\n", ""),
+            ("at the window key", "1\n3\n5\n10\nn\n", "k\n"),
+        ]:
+            for trial in range(2):
+                with self.subTest(moment=moment, trial=trial):
+                    prog = Program([WINE, ARGS.exe], wine_env(self.x.display), self.workdir)
+                    self.addCleanup(prog.stop)
+                    prog.type(answers)
+                    self.x.wait_window(harness.LONG)
+                    time.sleep(1.0)
+                    prog.type(then)
+                    time.sleep(0.5)
+                    self.assertIsNone(prog.proc.poll(), "ended before the close")
+                    self.x.run(["wmctrl", "-c", harness.TITLE])
+                    self.assertEqual(prog.wait(harness.SHORT), 0, prog.errors()[-300:])
+                    prog.stop()
 
 
 # Command lines that write a file, both builds alike ({out}: the file).
