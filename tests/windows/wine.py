@@ -188,13 +188,15 @@ def session(x, cmd, env, workdir):
         prog.stop()
 
 
-class NaWine(unittest.TestCase):
-    """The Windows build and the Linux build, the same session on one X server."""
+class WineNaX(unittest.TestCase):
+    """A private X server and wine's prefix ready on it, for a class's tests."""
+
+    WM = False  # a window manager (openbox) on the server
 
     @classmethod
     def setUpClass(cls):
         cls.workdir = tempfile.mkdtemp(prefix="wine-")
-        cls.x = harness.XServer(1280, 1024).start()
+        cls.x = harness.XServer(1280, 1024, wm=cls.WM).start()
         prepare_prefix(cls.x.display)
 
     @classmethod
@@ -202,6 +204,10 @@ class NaWine(unittest.TestCase):
         stop_wine(cls.x.display)
         cls.x.stop()
         shutil.rmtree(cls.workdir, ignore_errors=True)
+
+
+class NaWine(WineNaX):
+    """The Windows build and the Linux build, the same session on one X server."""
 
     def test_sesja_jak_na_linuksie(self):
         t0 = time.monotonic()
@@ -240,24 +246,16 @@ class NaWine(unittest.TestCase):
                               % (len(lw ^ ww), sorted(lw - ww)[:10], sorted(ww - lw)[:10]))
 
 
-class KonsolaWine(unittest.TestCase):
+class KonsolaWine(WineNaX):
     """fraktale.exe in a terminal: a console of wine's, keys through _getch."""
 
     @classmethod
     def setUpClass(cls):
-        cls.workdir = tempfile.mkdtemp(prefix="wine-tty-")
-        cls.x = harness.XServer(1280, 1024).start()
-        prepare_prefix(cls.x.display)
+        super().setUpClass()
         cls.program = os.path.join(cls.workdir, "fraktale-wine")
         with open(cls.program, "w") as f:
             f.write("#!/bin/sh\nexec %s %s\n" % (WINE, ARGS.exe))
         os.chmod(cls.program, 0o755)
-
-    @classmethod
-    def tearDownClass(cls):
-        stop_wine(cls.x.display)
-        cls.x.stop()
-        shutil.rmtree(cls.workdir, ignore_errors=True)
 
     def console(self):
         env = wine_env(self.x.display)
@@ -328,20 +326,10 @@ class KonsolaWine(unittest.TestCase):
         self.assertEqual(status, 0xC000013A & 0xFF)
 
 
-class ZamkniecieWine(unittest.TestCase):
+class ZamkniecieWine(WineNaX):
     """fraktale.exe's window closed by the window manager, at every wait."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.workdir = tempfile.mkdtemp(prefix="wine-close-")
-        cls.x = harness.XServer(1280, 1024, wm=True).start()
-        prepare_prefix(cls.x.display)
-
-    @classmethod
-    def tearDownClass(cls):
-        stop_wine(cls.x.display)
-        cls.x.stop()
-        shutil.rmtree(cls.workdir, ignore_errors=True)
+    WM = True
 
     def test_zamkniecie_konczy_program(self):
         for moment, answers, then in [
