@@ -14,7 +14,6 @@
 #include <mmsystem.h>
 
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -50,7 +49,6 @@ std::atomic<bool> przerwanie{false};
 HANDLE przerwij = nullptr;          // set by Ctrl+C during a drawing: ends a pause
 std::atomic<bool> zegar{false};     // the system timer's resolution is raised
 
-constexpr int INNY_KLAWISZ = 256;   // any key that is not Escape but has no byte of its own
 constexpr UINT ROZDZIELCZOSC_MS = 1;
 
 void przygotuj_wyjscie(Wyjscie& w, DWORD ktore) {
@@ -135,14 +133,7 @@ void przywroc_terminal() {
 int klawisz_konsoli() {
     std::cout.flush();
     if (z_konsoli()) return klawisz_z_konsoli();
-    for (;;) {
-        const int c = std::cin.get();
-        if (c == std::char_traits<char>::eof()) {
-            std::cin.clear();
-            return -1;
-        }
-        if (!std::isspace(c)) return c == 27 ? 27 : (c == 0 ? INNY_KLAWISZ : c);
-    }
+    return klawisz_ze_strumienia();
 }
 
 void uspij_ms(int ms) {
