@@ -8,6 +8,7 @@
 // stretch: a piece's moves up to a going back past its own saves, or from one to the next, or to its end.
 // shared stack: a piece going back past its own saves pops the turtle's saves; saves it leaves open stay there.
 // trace: a stretch's path in exact geometry for one heading class, in segment lengths: where it ends, its box.
+// start: where a piece starts on the lattice, its heading class, and the turtle's saves it goes back to.
 // dry run: a piece followed with the turtle's own float sums, drawing nothing, to see whether it meets the image.
 // subtree: a symbol's whole expansion at one level of the word; its lattice trace is made from those one level down.
 // zero steps: length 0: every step is exactly zero, the turtle never leaves the start, only its heading changes.
@@ -22,13 +23,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lsystem.h"
 
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
-                                                "box test", "zero steps", "subtree jump", "shared stack"};
+                                                "box test", "zero steps", "subtree jump", "shared stack",
+                                                "repeat"};
 
 namespace {
 
@@ -38,6 +42,7 @@ struct Skompilowany;
 // were.
 using Sposob = bool (*)(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img);
 bool przeskok_na_kracie(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
+bool powtorka(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool przeskok_daleki(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool na_sucho(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool w_ramce(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
@@ -49,6 +54,8 @@ struct Proba {
 constexpr Proba KOLEJNOSC[] = {
     // wholly off the image by a whole pixel, on the lattice: one jump by its traces
     {SKROT_KRATA, przeskok_na_kracie},
+    // on the lattice, from a start it was drawn from before: one jump by its traces
+    {SKROT_POWTORKA, powtorka},
     // balanced, off the lattice, starting off the image, its widened box missing it: the spine alone
     {SKROT_DALEKO, przeskok_daleki},
     // starting off the image: followed without drawing, kept if it never reached it
@@ -255,6 +262,13 @@ struct Skroty {
     };
     std::unordered_map<std::uint64_t, SladDrzewa> slady;
     const Slowo* slady_slowa = nullptr;
+    // The repeat's starts of pieces drawn into `starty_obrazu`, and the one
+    // a piece now being drawn has, if it is to be noted.
+    std::unordered_set<std::string> starty;
+    const Obraz* starty_obrazu = nullptr;
+    std::size_t starty_bajty = 0;
+    std::string start;
+    bool start_czeka = false;
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -618,40 +632,109 @@ bool ramka(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, double
     return true;
 }
 
+// Where a piece followed on the lattice leaves the turtle: its last
+// stretch's start, heading and trace; and whether every stretch stays off
+// the image by a whole pixel.
+struct NaKracie {
+    double x = 0, y = 0;
+    int j = 0;
+    const Obrys* o = nullptr;
+    bool poza = true;
+};
+
 // On the lattice, positions are whole numbers that never pass 0 nor 2^24,
 // so each step adds exactly the length and its tiny remainder across is
-// absorbed: a piece wholly off the image is one jump by its traces, and the
-// saves it leaves open are where its trace has them.
-bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+// absorbed: the turtle's float walk is exactly its traces. Whether it is so
+// for this piece from here.
+bool na_kracie(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, const Obraz& img, NaKracie& k) {
     if (!sk.krata || z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
     const double d = z.dlugosc;
     constexpr double GRANICA = 16777216.0 - 1.0;
     bool mozna = true;
-    double ox = 0, oy = 0;  // where the last stretch starts
-    int oj = 0;
-    const Obrys* ostatni = nullptr;
     po_przedzialach(sk, z, p, j, [&](double x, double y, int js, const Obrys& o) {
         const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
         const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
         if ((lox <= 0 && hix >= 0) || (loy <= 0 && hiy >= 0)) mozna = false;
         if (lox < -GRANICA || hix > GRANICA || loy < -GRANICA || hiy > GRANICA) mozna = false;
         // Off the image by a whole pixel: the lines' ends are these whole numbers.
-        if (!poza(lox, hix, loy, hiy, img)) mozna = false;
-        ox = x;
-        oy = y;
-        oj = js;
-        ostatni = &o;
+        if (!poza(lox, hix, loy, hiy, img)) k.poza = false;
+        k.x = x;
+        k.y = y;
+        k.j = js;
+        k.o = &o;
     });
-    if (!mozna) return false;
+    return mozna;
+}
+
+// The piece at once, as na_kracie found it: the saves it goes back to
+// gone, those it leaves open where its trace has them, the turtle at its
+// end.
+void skok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, const NaKracie& k) {
+    const double d = z.dlugosc;
     zdejmij_zapisy(z, zdjete_zapisy(z, p));
-    for (const Miejsce& m : ostatni->otwarte)
-        dopisz_zapis(z, static_cast<int>(ox + d * m.u), static_cast<int>(oy + d * m.w),
-                     kat_obrotow(oj + static_cast<int>(m.obrot), z.przyrost));
-    const int nj = oj + ostatni->koniec;
+    for (const Miejsce& m : k.o->otwarte)
+        dopisz_zapis(z, static_cast<int>(k.x + d * m.u), static_cast<int>(k.y + d * m.w),
+                     kat_obrotow(k.j + static_cast<int>(m.obrot), z.przyrost));
+    const int nj = k.j + k.o->koniec;
     float sb, sa;
     sk.krok_j(nj, sb, sa);
-    zostaw(z, static_cast<float>(ox + d * ostatni->dx), static_cast<float>(oy + d * ostatni->dy), nj, sb, sa);
+    zostaw(z, static_cast<float>(k.x + d * k.o->dx), static_cast<float>(k.y + d * k.o->dy), nj, sb, sa);
+}
+
+// A piece wholly off the image on the lattice: one jump by its traces.
+bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    NaKracie k;
+    if (!na_kracie(sk, z, p, j, img, k) || !k.poza) return false;
+    skok_na_kracie(sk, z, p, k);
     return true;
+}
+
+// The repeat: on the lattice, where the piece starts, the heading classes
+// and the turtle's saves it goes back to settle every line it draws. Once
+// drawn from such a start, its pixels stay white; from the same start again
+// it would draw nothing new, so it is one jump by its traces. Starts not
+// seen yet are noted once the piece is done (see zapamietaj_start).
+constexpr std::size_t NAJWIECEJ_ZDJETYCH = 64;          // saves gone back to, for a start to be noted
+constexpr std::size_t PAMIEC_STARTOW = std::size_t{4} << 20;  // bytes of starts noted, at most
+
+bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    NaKracie k;
+    if (zdjete_zapisy(z, p) > NAJWIECEJ_ZDJETYCH || !na_kracie(sk, z, p, j, img, k)) return false;
+    std::string& s = sk.start;
+    s.clear();
+    const auto dopisz = [&s](long long v) { s.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const auto klasa = [&sk](int jj) { return ((jj % sk.klasy) + sk.klasy) % sk.klasy; };
+    dopisz(p.kw->nr);
+    dopisz(static_cast<long long>(z.px));
+    dopisz(static_cast<long long>(z.py));
+    dopisz(klasa(j));
+    const std::size_t zapisy = z.stos_x.size(), zdjete = zdjete_zapisy(z, p);
+    dopisz(static_cast<long long>(zdjete));
+    for (std::size_t i = 1; i <= zdjete; ++i) {
+        dopisz(z.stos_x[zapisy - i]);
+        dopisz(z.stos_y[zapisy - i]);
+        dopisz(klasa(sk.sprzed[i - 1]));
+    }
+    if (sk.starty_obrazu != &img) {
+        sk.starty.clear();
+        sk.starty_bajty = 0;
+        sk.starty_obrazu = &img;
+    }
+    if (sk.starty.count(s) == 0) {
+        sk.start_czeka = true;
+        return false;
+    }
+    skok_na_kracie(sk, z, p, k);
+    return true;
+}
+
+// Notes the start the repeat has just missed, now that the piece is drawn.
+void zapamietaj_start(Skroty& sk) {
+    if (!sk.start_czeka) return;
+    sk.start_czeka = false;
+    if (sk.starty_bajty + sk.start.size() > PAMIEC_STARTOW) return;
+    sk.starty_bajty += sk.start.size();
+    sk.starty.insert(sk.start);
 }
 
 // The walk along a spine, with the turtle's own float sums.
@@ -976,12 +1059,16 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     sk.stos_j.clear();
     ++sk.odpalenia[SKROT_KIERUNKI];
     if (!p.samodzielny) ++sk.odpalenia[SKROT_WSPOLNY];
+    sk.start_czeka = false;
+    bool wziety = false;
     for (const Proba& proba : KOLEJNOSC) {
         if (wlaczony(z, proba.skrot) && proba.sposob(sk, z, p, j, img)) {
             ++sk.odpalenia[proba.skrot];
-            return true;
+            wziety = true;
+            break;
         }
     }
-    narysuj_ruchy<Pioro>(sk, z, p, j, img);
+    if (!wziety) narysuj_ruchy<Pioro>(sk, z, p, j, img);
+    zapamietaj_start(sk);
     return true;
 }

@@ -25,6 +25,7 @@ enum Skrot : unsigned {
     SKROT_ZERO,      // zero steps: the whole drawing is the start pixel
     SKROT_DRZEWO,    // the subtree jump: a whole expansion off the image, on the lattice
     SKROT_WSPOLNY,   // the shared stack: a piece going back past its own saves, by its moves
+    SKROT_POWTORKA,  // the repeat: a piece from a start on the lattice it was drawn from before
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
