@@ -44,6 +44,9 @@ std::streambuf* bufor_wejscia = nullptr;  // std::cin's own buffer at start
 // Held by the ending thread until the process is gone, so that nothing
 // changes a console mode after it has been put back.
 std::mutex tryb_mx;
+// Held while a file is written: Ctrl+C or the console's closing waits until
+// the file stands whole under its name or its new copy is removed.
+std::mutex zapis_mx;
 std::atomic<bool> rysowanie{false};
 std::atomic<bool> przerwanie{false};
 HANDLE przerwij = nullptr;          // set by Ctrl+C during a drawing: ends a pause
@@ -81,6 +84,7 @@ BOOL WINAPI obsluz_konsole(DWORD zdarzenie) {
         SetEvent(przerwij);
         return TRUE;
     }
+    zapis_mx.lock();  // never released: the process ends after a write, not in one
     if (zdarzenie == CTRL_C_EVENT || zdarzenie == CTRL_BREAK_EVENT) {
         // At a question: the program ends, as Ctrl+C ends a console program.
         tryb_mx.lock();  // never released
@@ -204,6 +208,7 @@ std::string powod_bledu(DWORD e) {
 }  // namespace
 
 bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad) {
+    const std::lock_guard<std::mutex> trwa(zapis_mx);
     if (sciezka.empty() || sciezka.back() == '/' || sciezka.back() == '\\') {
         blad = "brak nazwy pliku";
         return false;

@@ -326,6 +326,48 @@ class KonsolaWine(WineNaX):
         self.assertEqual(status, 0xC000013A & 0xFF)
 
 
+    def test_ctrl_c_w_zapisie(self):
+        # Ctrl+C the moment the file's new copy appears (while it is written
+        # and flushed to the disk): the program ends only after the write,
+        # with the whole file under its name or none, and nothing beside it.
+        args = ["--preset=1", "--passes=8", "--length=1", "--size=1920x1080", "--output=wynik.svg"]
+        ref_dir = os.path.join(self.workdir, "zapis-linux")
+        os.makedirs(ref_dir)
+        subprocess.run([ARGS.linux] + args, cwd=ref_dir, check=True, stdin=subprocess.DEVNULL,
+                       env={"PATH": "/usr/bin:/bin", "HOME": ref_dir}, timeout=harness.LONG)
+        with open(os.path.join(ref_dir, "wynik.svg"), "rb") as f:
+            whole = f.read()
+        caught = 0
+        for trial in range(8):
+            d = os.path.join(self.workdir, "zapis%d" % trial)
+            os.makedirs(d)
+            program = os.path.join(d, "zapisz.sh")
+            with open(program, "w") as f:
+                f.write("#!/bin/sh\ncd %s && exec %s %s %s\n" % (d, WINE, ARGS.exe, " ".join(args)))
+            os.chmod(program, 0o755)
+            env = wine_env(self.x.display)
+            del env["PATH"], env["DISPLAY"]
+            c = harness.Console(program, display=self.x.display, workdir=self.workdir, extra_env=env)
+            self.addCleanup(c.stop)
+            c.start()
+            seen = harness.wait_for("the file's new copy", lambda: [f for f in os.listdir(d) if ".tmp" in f]
+                                    or (not c.alive() and ["-"]), harness.LONG, interval=0.0005)
+            c.press("C-c")
+            status, _ = c.wait_end(harness.SHORT)
+            left = sorted(f for f in os.listdir(d) if f not in ("zapisz.sh",))
+            with self.subTest(trial=trial, status=status):
+                self.assertNotEqual(seen, ["-"], "the program ended before writing")
+                self.assertIn(left, [[], ["wynik.svg"]], "left beside: %s" % left)
+                if left:
+                    with open(os.path.join(d, "wynik.svg"), "rb") as f:
+                        self.assertTrue(f.read() == whole, "a partial file under the name")
+                if status == 0xC000013A & 0xFF:
+                    caught += 1
+            c.stop()
+        # Most Ctrl+C come during the write: the test is about them.
+        self.assertGreater(caught, 0, "no Ctrl+C arrived before the program ended")
+
+
 class ZamkniecieWine(WineNaX):
     """fraktale.exe's window closed by the window manager, at every wait."""
 
