@@ -693,9 +693,11 @@ bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz
 // and the turtle's saves it goes back to settle every line it draws. Once
 // drawn from such a start, its pixels stay white; from the same start again
 // it would draw nothing new, so it is one jump by its traces. Starts not
-// seen yet are noted once the piece is done (see zapamietaj_start).
+// seen yet are noted once the piece is done (see zapamietaj_start); its
+// rows were marked then.
 constexpr std::size_t NAJWIECEJ_ZDJETYCH = 64;          // saves gone back to, for a start to be noted
-constexpr std::size_t PAMIEC_STARTOW = std::size_t{4} << 20;  // bytes of starts noted, at most
+constexpr std::size_t PAMIEC_STARTOW = std::size_t{1} << 20;  // bytes of starts noted, at most
+constexpr std::size_t NARZUT_STARTU = 64;                     // ... and the bytes the set spends on each
 
 bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     NaKracie k;
@@ -732,8 +734,8 @@ bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
 void zapamietaj_start(Skroty& sk) {
     if (!sk.start_czeka) return;
     sk.start_czeka = false;
-    if (sk.starty_bajty + sk.start.size() > PAMIEC_STARTOW) return;
-    sk.starty_bajty += sk.start.size();
+    if (sk.starty_bajty + sk.start.size() + NARZUT_STARTU > PAMIEC_STARTOW) return;
+    sk.starty_bajty += sk.start.size() + NARZUT_STARTU;
     sk.starty.insert(sk.start);
 }
 
