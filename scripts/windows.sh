@@ -13,6 +13,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${WINDOWS_BUILD_DIR:-$ROOT/build-windows}
+mkdir -p "$BUILD" && BUILD=$(cd "$BUILD" && pwd)  # a relative folder works as well
 TOOLCHAIN=$ROOT/cmake/mingw-w64-x86_64.cmake
 JOBS=$(nproc); [ "$JOBS" -gt 4 ] && JOBS=4
 DEPS=$BUILD/deps           # sources, their builds and the installed libraries

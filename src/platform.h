@@ -3,6 +3,8 @@
 // per system, chosen at build time: platform_posix.cpp, platform_windows.cpp.
 #pragma once
 
+#include <cctype>
+#include <iostream>
 #include <string>
 
 // Saves the terminal's mode as it is at start (nothing when standard input
@@ -24,6 +26,24 @@ void przywroc_terminal();
 // Escape, another positive code for any other key (arrow keys and the like
 // are not Escape), and -1 at end of input.
 int klawisz_konsoli();
+
+// What klawisz_konsoli() returns for a key that is not Escape but has no
+// byte of its own (an arrow key, a function key, a NUL byte).
+constexpr int INNY_KLAWISZ = 256;
+
+// The key when standard input is not a terminal or console, alike on every
+// system: the next non-blank byte (-1 at end of input, which is cleared so
+// that the next question sees it too).
+inline int klawisz_ze_strumienia() {
+    for (;;) {
+        const int c = std::cin.get();
+        if (c == std::char_traits<char>::eof()) {
+            std::cin.clear();
+            return -1;
+        }
+        if (!std::isspace(c)) return c == 0 ? INNY_KLAWISZ : c;
+    }
+}
 
 // Sleeps for `ms` milliseconds (0: returns at once; Ctrl+C in a drawing ends
 // it early). On Windows the system timer runs finer while a drawing pauses.

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,7 +79,6 @@ void obsluz_sygnal(int sig) {
 // std::cin, as in tests).
 bool z_terminala() { return zapisano && std::cin.rdbuf() == bufor_wejscia; }
 
-constexpr int INNY_KLAWISZ = 256;  // any key that is not Escape but has no byte of its own
 
 // One byte from the terminal, waiting at most `ms` milliseconds (-1: as long
 // as it takes). 1: read; 0: none came in time; -1: end or error.
@@ -156,14 +154,7 @@ void przywroc_terminal() {
 int klawisz_konsoli() {
     std::cout.flush();
     if (z_terminala()) return klawisz_z_terminala();
-    for (;;) {
-        const int c = std::cin.get();
-        if (c == std::char_traits<char>::eof()) {
-            std::cin.clear();
-            return -1;
-        }
-        if (!std::isspace(c)) return c == 27 ? 27 : (c == 0 ? INNY_KLAWISZ : c);
-    }
+    return klawisz_ze_strumienia();
 }
 
 void uspij_ms(int ms) {

@@ -14,7 +14,6 @@
 #include <mmsystem.h>
 
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -45,12 +44,14 @@ std::streambuf* bufor_wejscia = nullptr;  // std::cin's own buffer at start
 // Held by the ending thread until the process is gone, so that nothing
 // changes a console mode after it has been put back.
 std::mutex tryb_mx;
+// Held while a file is written: Ctrl+C or the console's closing waits until
+// the file stands whole under its name or its new copy is removed.
+std::mutex zapis_mx;
 std::atomic<bool> rysowanie{false};
 std::atomic<bool> przerwanie{false};
 HANDLE przerwij = nullptr;          // set by Ctrl+C during a drawing: ends a pause
 std::atomic<bool> zegar{false};     // the system timer's resolution is raised
 
-constexpr int INNY_KLAWISZ = 256;   // any key that is not Escape but has no byte of its own
 constexpr UINT ROZDZIELCZOSC_MS = 1;
 
 void przygotuj_wyjscie(Wyjscie& w, DWORD ktore) {
@@ -83,6 +84,7 @@ BOOL WINAPI obsluz_konsole(DWORD zdarzenie) {
         SetEvent(przerwij);
         return TRUE;
     }
+    zapis_mx.lock();  // never released: the process ends after a write, not in one
     if (zdarzenie == CTRL_C_EVENT || zdarzenie == CTRL_BREAK_EVENT) {
         // At a question: the program ends, as Ctrl+C ends a console program.
         tryb_mx.lock();  // never released
@@ -135,14 +137,7 @@ void przywroc_terminal() {
 int klawisz_konsoli() {
     std::cout.flush();
     if (z_konsoli()) return klawisz_z_konsoli();
-    for (;;) {
-        const int c = std::cin.get();
-        if (c == std::char_traits<char>::eof()) {
-            std::cin.clear();
-            return -1;
-        }
-        if (!std::isspace(c)) return c == 27 ? 27 : (c == 0 ? INNY_KLAWISZ : c);
-    }
+    return klawisz_ze_strumienia();
 }
 
 void uspij_ms(int ms) {
@@ -213,6 +208,7 @@ std::string powod_bledu(DWORD e) {
 }  // namespace
 
 bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad) {
+    const std::lock_guard<std::mutex> trwa(zapis_mx);
     if (sciezka.empty() || sciezka.back() == '/' || sciezka.back() == '\\') {
         blad = "brak nazwy pliku";
         return false;

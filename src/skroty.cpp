@@ -32,8 +32,8 @@
 #include "lsystem.h"
 
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
-                                                "box test", "zero steps", "subtree jump", "float moves",
-                                                "float far jump", "float box test"};
+                                                "box test", "zero steps", "subtree jump", "shared stack",
+                                                "float moves", "float far jump", "float box test"};
 
 namespace {
 
@@ -111,17 +111,26 @@ struct Obrys {
     int koniec = 0;                                 // net turns at the end
 };
 
+// A stretch of a piece's moves: from its start or a going back past its
+// own saves to the next such going back or its end. Its net turns at its
+// end, and their range on the way, from the heading it starts with.
+struct Przedzial {
+    std::int32_t koniec = 0, obrot_min = 0, obrot_max = 0;
+};
+
 // A piece as the shortcuts see it.
 struct Skompilowany {
     const Kawalek* kw = nullptr;
     std::vector<std::int32_t> ruchy;
     // Whether every going back returns to a state saved within the piece.
     bool samodzielny = true;
+    // Its stretches, one for a self-contained piece.
+    std::vector<Przedzial> przedzialy = std::vector<Przedzial>(1);
     // Whether, besides, every state it saves it also goes back to (the
     // stacks end as they began).
     bool zrownowazony = true;
     // The lowest and highest net turn count, from the piece's start, that the
-    // turtle has after any move.
+    // turtle has after any move of its first stretch.
     std::int32_t obrot_min = 0, obrot_max = 0;
     std::vector<std::int32_t> kregoslup;  // balanced pieces only
     // The most truncations at going back that lie on the way to any place
@@ -149,8 +158,9 @@ struct Pomiar {
     void obrot(std::int32_t d) {
         netto += d;
         if (zapisane.empty()) na_wierzchu += d;
-        p.obrot_min = std::min(p.obrot_min, netto);
-        p.obrot_max = std::max(p.obrot_max, netto);
+        Przedzial& t = p.przedzialy.back();
+        t.obrot_min = std::min(t.obrot_min, netto);
+        t.obrot_max = std::max(t.obrot_max, netto);
     }
     void do_kregoslupa(int rodzaj) {
         if (!zapisane.empty()) return;
@@ -164,8 +174,13 @@ struct Pomiar {
     }
     bool wroc() {
         if (zapisane.empty()) {
+            // Past the piece's saves: a new stretch, from a heading known
+            // only when the piece is carried out.
             p.samodzielny = false;
-            return false;
+            p.przedzialy.back().koniec = netto;
+            p.przedzialy.emplace_back();
+            netto = 0;
+            return true;
         }
         netto = zapisane.back().netto;
         obciete = zapisane.back().obciete + 1;
@@ -196,6 +211,9 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
 
     Pomiar m{p, {}};
     przejdz(p.ruchy, m);
+    p.przedzialy.back().koniec = m.netto;
+    p.obrot_min = p.przedzialy.front().obrot_min;
+    p.obrot_max = p.przedzialy.front().obrot_max;
     p.zrownowazony = p.samodzielny && m.zapisane.empty();
     if (!p.zrownowazony) {
         p.kregoslup.clear();
@@ -234,6 +252,7 @@ struct Skroty {
     bool krata = false;  // on the lattice
     std::vector<Skompilowany> kawalki;  // by Kawalek::nr
     std::vector<int> stos_j;            // j of the saves made within one piece
+    std::vector<int> sprzed;            // j of the turtle's saves one piece goes back to, newest first
     struct Zapis {
         float x, y;
         int j;
@@ -390,7 +409,8 @@ std::size_t po_obrotach(Zolw& z, const char* s, std::size_t n, Cel& cel) {
 // The walk that draws a piece's moves with `Pen`, its headings all in the
 // filled table: no checks left in the loop. It works on the caller's locals
 // (a walk that held them itself would keep them in memory, not registers).
-template <class Pen>
+// `Wspolny`: the piece goes back past its own saves, to the turtle's.
+template <class Pen, bool Wspolny>
 struct Rysik {
     float &x, &y, &sb, &sa;
     int& j;
@@ -400,6 +420,7 @@ struct Rysik {
     // Copies: a pixel written may alias any memory.
     const float* const srodek;
     const float przyrost;
+    const int* sprzed;  // the headings of the turtle's saves it goes back to, in turn
 
     __attribute__((always_inline)) void obrot(std::int32_t d) {
         j += d;
@@ -418,27 +439,34 @@ struct Rysik {
         stos_j.push_back(j);
     }
     __attribute__((always_inline)) bool wroc() {
-        j = stos_j.back();
+        if (Wspolny && stos_j.empty()) {
+            // As in the plain loop, a going back with nothing saved does nothing.
+            if (z.stos_x.empty()) return true;
+            j = *sprzed++;
+        } else {
+            j = stos_j.back();
+            stos_j.pop_back();
+        }
         krok_z(srodek, j, sb, sa);
-        x = static_cast<float>(z.stos_x.back());
-        y = static_cast<float>(z.stos_y.back());
-        stos_j.pop_back();
-        z.stos_x.pop_back();
-        z.stos_y.pop_back();
-        z.stos_kat.pop_back();
+        wez_zapis(z, x, y);
         pen.stan(x, y);
         return true;
     }
 };
 
-template <class Pen>
+template <class Pen, bool Wspolny>
 void narysuj_ruchy(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     float x = z.px, y = z.py, sb = z.b, sa = z.a;
     Pen pen(img, x, y);
-    Rysik<Pen> r{x, y, sb, sa, j, pen, z, sk.stos_j, sk.srodek, z.przyrost};
+    Rysik<Pen, Wspolny> r{x, y, sb, sa, j, pen, z, sk.stos_j, sk.srodek, z.przyrost, sk.sprzed.data()};
     przejdz(p.ruchy, r);
     zostaw(z, x, y, j, sb, sa);
     pen.oddaj();
+}
+template <class Pen>
+void narysuj_ruchy(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    if (p.samodzielny) narysuj_ruchy<Pen, false>(sk, z, p, j, img);
+    else narysuj_ruchy<Pen, true>(sk, z, p, j, img);
 }
 
 // The walk that traces a piece in exact geometry for one heading class. At
@@ -499,6 +527,29 @@ const Obrys& obrys(const Skroty& sk, const Skompilowany& p, int j) {
     o.koniec = static_cast<int>(s.obrot_);
     o.gotowy = true;
     return o;
+}
+
+// The headings a piece's moves take from heading j: [od, do_]. A piece that
+// goes back past its own saves starts each later stretch with the heading
+// of the turtle's save it goes back to (newest first, noted in sk.sprzed),
+// or, with none left, with the one it has there. False when they leave the
+// exact range, or such a save's heading is not whole turns.
+bool obroty_ruchow(Skroty& sk, const Zolw& z, const Skompilowany& p, int j, int& od, int& do_) {
+    sk.sprzed.clear();
+    const std::size_t zapisy = z.stos_kat.size();
+    od = do_ = j;
+    for (std::size_t i = 0; i < p.przedzialy.size(); ++i) {
+        const Przedzial& t = p.przedzialy[i];
+        if (i > 0 && i <= zapisy) {
+            if (!sk.wielokrotnosc(z.stos_kat[zapisy - i], j)) return false;
+            sk.sprzed.push_back(j);
+        }
+        if (j + t.obrot_min < -sk.zakres || j + t.obrot_max > sk.zakres) return false;
+        od = std::min(od, j + t.obrot_min);
+        do_ = std::max(do_, j + t.obrot_max);
+        j += t.koniec;
+    }
+    return true;
 }
 
 // Whether [lo, hi] x [dol, gora] (whole pixels) misses the image.
@@ -1054,15 +1105,16 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     Skroty& sk = dane(z);
     int j = 0;
     if (!sk.wielokrotnosc(z.kat, j)) return false;
-    // Rare: a piece going back past its saves, or a heading near the
-    // table's end; its symbols leave the table exactly where it stops holding.
     const Skompilowany& p = sk.skompilowany(kw);
-    if (p.ruchy.empty() || !p.samodzielny || j + p.obrot_min < -sk.zakres || j + p.obrot_max > sk.zakres)
-        return false;
-    if (j + p.obrot_min < sk.wypelnione_od || j + p.obrot_max > sk.wypelnione_do)
-        sk.wypelnij(j + p.obrot_min, j + p.obrot_max);
+    if (p.ruchy.empty() || (!p.samodzielny && !wlaczony(z, SKROT_WSPOLNY))) return false;
+    // Rare: a heading near the table's end; its symbols leave the table
+    // exactly where it stops holding.
+    int od = 0, do_ = 0;
+    if (!obroty_ruchow(sk, z, p, j, od, do_)) return false;
+    if (od < sk.wypelnione_od || do_ > sk.wypelnione_do) sk.wypelnij(od, do_);
     sk.stos_j.clear();
     ++sk.odpalenia[SKROT_KIERUNKI];
+    if (!p.samodzielny) ++sk.odpalenia[SKROT_WSPOLNY];
     if (p.zrownowazony) {
         for (const Proba& proba : KOLEJNOSC) {
             if (wlaczony(z, proba.skrot) && proba.sposob(sk, z, p, j, img)) {

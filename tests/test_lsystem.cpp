@@ -13,6 +13,12 @@ Reguly reguly_wiersza(int nr) {
     return zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
 }
 
+// An own definition: axiom and two rules ("~" for none).
+struct Def {
+    const char *aksjomat, *r1, *w1, *r2, *w2;
+    Reguly reguly() const { return zbuduj_reguly(r1, w1, r2, w2); }
+};
+
 struct Przyklad {
     const char* aksjomat;
     const char* r1;
@@ -157,9 +163,6 @@ TEST(Przepisywanie, WyrokZRekurencjiBezPrzechodzeniaPoziomow) {
 // prepared piece for all the levels above; the word stays the literal one,
 // with pieces of every size, a stale symbol reached at every depth.
 TEST(Przepisywanie, UstaloneSymboleZJednymKawalkiem) {
-    struct Def {
-        const char *aksjomat, *r1, *w1, *r2, *w2;
-    };
     const Def tabela[] = {
         {"X", "X", "XYF", "Y", "F+"},
         {"YX", "X", "Y[X]Y", "Y", "-F"},
@@ -170,7 +173,7 @@ TEST(Przepisywanie, UstaloneSymboleZJednymKawalkiem) {
         {"BAB", "A", "BFB", "B", "F[+F]"},
     };
     for (const Def& d : tabela) {
-        const Reguly r = zbuduj_reguly(d.r1, d.w1, d.r2, d.w2);
+        const Reguly r = d.reguly();
         for (int n = 0; n <= 12; ++n) {
             const std::string dosl = przepisz(d.aksjomat, r, n);
             for (std::size_t kawalek : {std::size_t{1}, std::size_t{4}, std::size_t{40}, NAJWIEKSZY_KAWALEK}) {
@@ -187,9 +190,6 @@ TEST(Przepisywanie, UstaloneSymboleZJednymKawalkiem) {
 // how deep the stack of saves gets (a `]` with nothing saved is ignored), and
 // the most saves made before any place that the rest of the word goes back to.
 TEST(Przepisywanie, NawiasyZRegulRownajaDoslownym) {
-    struct Def {
-        const char *aksjomat, *r1, *w1, *r2, *w2;
-    };
     const Def tabela[] = {
         {"F", "F", "[F[F", "~", "~"},
         {"F", "F", "F[+F[-F]F", "~", "~"},
@@ -208,7 +208,7 @@ TEST(Przepisywanie, NawiasyZRegulRownajaDoslownym) {
         {"F", "F", "F[+F]F[-F][F]", "~", "~"},
     };
     for (const Def& d : tabela) {
-        const Reguly r = zbuduj_reguly(d.r1, d.w1, d.r2, d.w2);
+        const Reguly r = d.reguly();
         for (int n = 0; n <= 7; ++n) {
             const std::string w = przepisz(d.aksjomat, r, n);
             std::int64_t glebokosc = 0, szczyt = 0;

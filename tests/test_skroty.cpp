@@ -308,16 +308,46 @@ TEST(Skroty, ObcieciaOdsuwajaOdSladu) {
     for (const Definicja& d : tabela) sprawdz(d, razem);
 }
 
+namespace {
+
+// A definition, and the shortcut it is there to reach.
+struct Cel {
+    Definicja d;
+    Skrot skrot;
+};
+
+// Each definition as the reference has it with every mask, its shortcut
+// fired.
+void sprawdz_cele(const std::vector<Cel>& tabela) {
+    for (const Cel& p : tabela) {
+        Odpalenia razem{};
+        EXPECT_EQ(sprawdz(p.d, razem), 0);
+        EXPECT_GT(razem[p.skrot], 0u) << NAZWY_SKROTOW[p.skrot] << " never fired\n  " << opis(p.d);
+    }
+}
+
+}  // namespace
+
+// Pieces that go back past their own saves (to the turtle's, or to none at
+// the start) and pieces that leave saves open: their moves run against the
+// turtle's one stack, with every mask as the reference has it.
+TEST(Skroty, KawalkiNiesamodzielne) {
+    sprawdz_cele({
+        {{"F", "F", "F[+F]F]-F[F", "~", "~", 90, 1, 300, 300, 256, 5}, SKROT_WSPOLNY},
+        {{"F", "F", "F[+F]F]-F[F", "~", "~", 90, 3, 64, 48, 48, 5}, SKROT_WSPOLNY},   // off the image too
+        {{"[[F", "F", "F]-F]]+F[F", "~", "~", 45, 2, 200, 100, 256, 5}, SKROT_WSPOLNY},
+        {{"F", "F", "F]]]", "~", "~", 90, 1, 100, 100, 48, 6}, SKROT_WSPOLNY},          // only goings back
+        {{"F", "F", "F[+F[-F]F", "~", "~", 45, 1, 300, 300, 256, 6}, SKROT_KIERUNKI},  // saves left open
+        {{"X", "X", "F[+X]F]-X[f", "~", "~", 60, 2, 100, 300, 16, 6}, SKROT_WSPOLNY},
+    });
+}
+
 // Pieces whose heading is not whole turns run their float moves: fractional
 // angles, huge ones whose sums round, a heading that drifts out of the exact
 // range on the way, pieces off and across the image's edges, and pieces
 // going back past their own saves; with every mask as the reference has it.
 TEST(Skroty, ZmienneKierunki) {
-    struct Przypadek {
-        Definicja d;
-        Skrot skrot;
-    };
-    const Przypadek tabela[] = {
+    sprawdz_cele({
         // the second tree at a fractional angle across a small image: spines and boxes
         {{"F", "F", "FF+[+F-F-F]-[-F+F+F]", "~", "~", 25.7f, 3, 40, 30, 48, 4}, SKROT_ZMIENNE_DALEKO},
         {{"F", "F", "FF+[+F-F-F]-[-F+F+F]", "~", "~", 25.7f, 1, 100, 60, 256, 4}, SKROT_ZMIENNE_RAMKA},
@@ -334,12 +364,7 @@ TEST(Skroty, ZmienneKierunki) {
         {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
           200, 200, 256, 3},
          SKROT_ZMIENNE},
-    };
-    for (const Przypadek& p : tabela) {
-        Odpalenia razem{};
-        EXPECT_EQ(sprawdz(p.d, razem), 0);
-        EXPECT_GT(razem[p.skrot], 0u) << NAZWY_SKROTOW[p.skrot] << " never fired\n  " << opis(p.d);
-    }
+    });
 }
 
 // Each shortcut fires on the catalogue figures it was made for, at the

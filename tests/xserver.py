@@ -35,7 +35,7 @@ class XServerError(RuntimeError):
     pass
 
 
-def _stop(proc, grace=5.0):
+def stop_process(proc, grace=5.0):
     """Ends a process we started, by its pid, and reaps it."""
     if proc is None or proc.poll() is not None:
         return
@@ -135,7 +135,7 @@ class XServer:
             if proc.poll() is None and _accepts(n):
                 self.xvfb, self.display = proc, ":%d" % n
                 break
-            _stop(proc)  # somebody took the number meanwhile: the next one
+            stop_process(proc)  # somebody took the number meanwhile: the next one
         else:
             raise XServerError("no free X display number between 200 and 899")
         if self.wm:
@@ -183,8 +183,8 @@ class XServer:
                         pass
 
     def stop(self):
-        _stop(self.openbox)
-        _stop(self.xvfb)
+        stop_process(self.openbox)
+        stop_process(self.xvfb)
         self.openbox = self.xvfb = None
         shutil.rmtree(self.workdir, ignore_errors=True)
 
@@ -228,7 +228,7 @@ def main(argv):
         return 1
     except KeyboardInterrupt:
         if child is not None:
-            _stop(child)
+            stop_process(child)
         return 130
     finally:
         x.stop()

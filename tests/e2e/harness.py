@@ -82,18 +82,7 @@ def wait_for(what, condition, timeout=SHORT, interval=0.05):
         time.sleep(interval)
 
 
-def stop_process(proc, grace=5.0):
-    """Ends a process we started (by its pid) and reaps it."""
-    if proc is None or proc.poll() is not None:
-        return
-    try:
-        proc.terminate()
-        proc.wait(grace)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait(grace)
-    except ProcessLookupError:
-        pass
+stop_process = xserver.stop_process
 
 
 def pid_alive(pid):

@@ -18,6 +18,10 @@ ends the program at a question. Wine's terminal console cannot deliver a
 lone Escape or the function keys, and prints ANSI sequences as text, so
 those are left to a real Windows console.
 
+Under a window manager (openbox), the window's close button ends the
+program at once with status 0: while it draws, at the console key and at
+the window key.
+
 The command line writes the same files as the Linux build's, byte for byte,
 and its failures end the same way, leaving no file behind.
 
@@ -184,13 +188,15 @@ def session(x, cmd, env, workdir):
         prog.stop()
 
 
-class NaWine(unittest.TestCase):
-    """The Windows build and the Linux build, the same session on one X server."""
+class WineNaX(unittest.TestCase):
+    """A private X server and wine's prefix ready on it, for a class's tests."""
+
+    WM = False  # a window manager (openbox) on the server
 
     @classmethod
     def setUpClass(cls):
         cls.workdir = tempfile.mkdtemp(prefix="wine-")
-        cls.x = harness.XServer(1280, 1024).start()
+        cls.x = harness.XServer(1280, 1024, wm=cls.WM).start()
         prepare_prefix(cls.x.display)
 
     @classmethod
@@ -198,6 +204,10 @@ class NaWine(unittest.TestCase):
         stop_wine(cls.x.display)
         cls.x.stop()
         shutil.rmtree(cls.workdir, ignore_errors=True)
+
+
+class NaWine(WineNaX):
+    """The Windows build and the Linux build, the same session on one X server."""
 
     def test_sesja_jak_na_linuksie(self):
         t0 = time.monotonic()
@@ -236,24 +246,16 @@ class NaWine(unittest.TestCase):
                               % (len(lw ^ ww), sorted(lw - ww)[:10], sorted(ww - lw)[:10]))
 
 
-class KonsolaWine(unittest.TestCase):
+class KonsolaWine(WineNaX):
     """fraktale.exe in a terminal: a console of wine's, keys through _getch."""
 
     @classmethod
     def setUpClass(cls):
-        cls.workdir = tempfile.mkdtemp(prefix="wine-tty-")
-        cls.x = harness.XServer(1280, 1024).start()
-        prepare_prefix(cls.x.display)
+        super().setUpClass()
         cls.program = os.path.join(cls.workdir, "fraktale-wine")
         with open(cls.program, "w") as f:
             f.write("#!/bin/sh\nexec %s %s\n" % (WINE, ARGS.exe))
         os.chmod(cls.program, 0o755)
-
-    @classmethod
-    def tearDownClass(cls):
-        stop_wine(cls.x.display)
-        cls.x.stop()
-        shutil.rmtree(cls.workdir, ignore_errors=True)
 
     def console(self):
         env = wine_env(self.x.display)
@@ -322,6 +324,74 @@ class KonsolaWine(unittest.TestCase):
         # it, not by the program: not checked here.)
         status, _ = c.wait_end(harness.SHORT)
         self.assertEqual(status, 0xC000013A & 0xFF)
+
+
+    def test_ctrl_c_w_zapisie(self):
+        # Ctrl+C the moment the file's new copy appears (while it is written
+        # and flushed to the disk): the program ends only after the write,
+        # with the whole file under its name or none, and nothing beside it.
+        args = ["--preset=1", "--passes=8", "--length=1", "--size=1920x1080", "--output=wynik.svg"]
+        ref_dir = os.path.join(self.workdir, "zapis-linux")
+        os.makedirs(ref_dir)
+        subprocess.run([ARGS.linux] + args, cwd=ref_dir, check=True, stdin=subprocess.DEVNULL,
+                       env={"PATH": "/usr/bin:/bin", "HOME": ref_dir}, timeout=harness.LONG)
+        with open(os.path.join(ref_dir, "wynik.svg"), "rb") as f:
+            whole = f.read()
+        caught = 0
+        for trial in range(8):
+            d = os.path.join(self.workdir, "zapis%d" % trial)
+            os.makedirs(d)
+            program = os.path.join(d, "zapisz.sh")
+            with open(program, "w") as f:
+                f.write("#!/bin/sh\ncd %s && exec %s %s %s\n" % (d, WINE, ARGS.exe, " ".join(args)))
+            os.chmod(program, 0o755)
+            env = wine_env(self.x.display)
+            del env["PATH"], env["DISPLAY"]
+            c = harness.Console(program, display=self.x.display, workdir=self.workdir, extra_env=env)
+            self.addCleanup(c.stop)
+            c.start()
+            seen = harness.wait_for("the file's new copy", lambda: [f for f in os.listdir(d) if ".tmp" in f]
+                                    or (not c.alive() and ["-"]), harness.LONG, interval=0.0005)
+            c.press("C-c")
+            status, _ = c.wait_end(harness.SHORT)
+            left = sorted(f for f in os.listdir(d) if f not in ("zapisz.sh",))
+            with self.subTest(trial=trial, status=status):
+                self.assertNotEqual(seen, ["-"], "the program ended before writing")
+                self.assertIn(left, [[], ["wynik.svg"]], "left beside: %s" % left)
+                if left:
+                    with open(os.path.join(d, "wynik.svg"), "rb") as f:
+                        self.assertTrue(f.read() == whole, "a partial file under the name")
+                if status == 0xC000013A & 0xFF:
+                    caught += 1
+            c.stop()
+        # Most Ctrl+C come during the write: the test is about them.
+        self.assertGreater(caught, 0, "no Ctrl+C arrived before the program ended")
+
+
+class ZamkniecieWine(WineNaX):
+    """fraktale.exe's window closed by the window manager, at every wait."""
+
+    WM = True
+
+    def test_zamkniecie_konczy_program(self):
+        for moment, answers, then in [
+            ("while it draws slowly", "1\n3\n7\n3\nt\n", ""),
+            ("at the console key", "1\n3\n5\n10\nn\n", ""),
+            ("at the window key", "1\n3\n5\n10\nn\n", "k\n"),
+        ]:
+            for trial in range(2):
+                with self.subTest(moment=moment, trial=trial):
+                    prog = Program([WINE, ARGS.exe], wine_env(self.x.display), self.workdir)
+                    self.addCleanup(prog.stop)
+                    prog.type(answers)
+                    self.x.wait_window(harness.LONG)
+                    time.sleep(1.0)
+                    prog.type(then)
+                    time.sleep(0.5)
+                    self.assertIsNone(prog.proc.poll(), "ended before the close")
+                    self.x.run(["wmctrl", "-c", harness.TITLE])
+                    self.assertEqual(prog.wait(harness.SHORT), 0, prog.errors()[-300:])
+                    prog.stop()
 
 
 # Command lines that write a file, both builds alike ({out}: the file).
