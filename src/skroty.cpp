@@ -5,7 +5,10 @@
 // lattice: an angle of a multiple of 90 whose every step is +-dlugosc along an axis: whole positions stay whole.
 // move: a compiled piece's command with its net turns before it (F, f, save, go back, or turns alone at its end).
 // spine: a balanced piece's moves outside brackets, each bracketed part standing as the truncation it amounts to.
-// trace: a piece's path in exact geometry for one heading class, in segment lengths: where it ends, its box.
+// stretch: a piece's moves up to a going back past its own saves, or from one to the next, or to its end.
+// shared stack: a piece going back past its own saves pops the turtle's saves; saves it leaves open stay there.
+// trace: a stretch's path in exact geometry for one heading class, in segment lengths: where it ends, its box.
+// start: where a piece starts on the lattice, its heading class, and the turtle's saves it goes back to.
 // dry run: a piece followed with the turtle's own float sums, drawing nothing, to see whether it meets the image.
 // subtree: a symbol's whole expansion at one level of the word; its lattice trace is made from those one level down.
 // zero steps: length 0: every step is exactly zero, the turtle never leaves the start, only its heading changes.
@@ -13,9 +16,10 @@
 // reach: the most steps on the way from a piece's start to any of its places: none lies farther, whatever the heading.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
-// exact range and its compiled moves go back only to saves of its own, are
-// tried in the order of KOLEJNOSC below; the first that takes the piece ends
-// it. When none does, its moves are drawn noting rows line by line.
+// exact range (for a piece going back past its own saves, with the shared
+// stack, every stretch's too), are tried in the order of KOLEJNOSC below;
+// the first that takes the piece ends it. When none does, its moves are
+// drawn noting rows line by line.
 //
 // A piece those leave to the symbols, its heading drifted off whole turns
 // or its angle not whole, runs its float moves instead: with the turtle's
@@ -26,23 +30,27 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "lsystem.h"
 
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
                                                 "box test", "zero steps", "subtree jump", "shared stack",
-                                                "float moves", "float far jump", "float box test"};
+                                                "repeat", "float moves",
+                                                "float far jump", "float box test"};
 
 namespace {
 
 struct Skompilowany;
-// A shortcut for a balanced piece starting at heading j: true when it did
-// the piece's whole job, false when it left the turtle and the image as they
+// A shortcut for a piece starting at heading j: true when it did the
+// piece's whole job, false when it left the turtle and the image as they
 // were.
 using Sposob = bool (*)(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img);
 bool przeskok_na_kracie(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
+bool powtorka(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool przeskok_daleki(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool na_sucho(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool w_ramce(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
@@ -52,9 +60,11 @@ struct Proba {
     Sposob sposob;
 };
 constexpr Proba KOLEJNOSC[] = {
-    // wholly off the image by a whole pixel, on the lattice: one jump by its trace
+    // wholly off the image by a whole pixel, on the lattice: one jump by its traces
     {SKROT_KRATA, przeskok_na_kracie},
-    // off the lattice, starting off the image, its widened box missing it: the spine alone
+    // on the lattice, from a start it was drawn from before: one jump by its traces
+    {SKROT_POWTORKA, powtorka},
+    // balanced, off the lattice, starting off the image, its widened box missing it: the spine alone
     {SKROT_DALEKO, przeskok_daleki},
     // starting off the image: followed without drawing, kept if it never reached it
     {SKROT_NA_SUCHO, na_sucho},
@@ -87,12 +97,10 @@ inline std::int32_t ruch(std::int32_t obroty, int rodzaj) { return obroty * 8 + 
 // c.obrot(d) with its net turns (0 too), then c.naprzod(true) for F,
 // c.naprzod(false) for f, c.zapisz() for a save, c.wroc() for a going back
 // (false ends the walk), nothing for turns alone.
+// The moves [od, n) of r; a vector's all.
 template <class C>
-__attribute__((always_inline)) inline void przejdz(const std::vector<std::int32_t>& ruchy, C& c) {
-    // The bounds taken once: a pixel written may alias the vector's own.
-    const std::int32_t* const r = ruchy.data();
-    const std::size_t n = ruchy.size();
-    for (std::size_t i = 0; i < n; ++i) {
+__attribute__((always_inline)) inline void przejdz(const std::int32_t* const r, std::size_t od, std::size_t n, C& c) {
+    for (std::size_t i = od; i < n; ++i) {
         const std::int32_t v = r[i];
         c.obrot(v >> 3);
         const int rodzaj = v & 7;
@@ -102,19 +110,33 @@ __attribute__((always_inline)) inline void przejdz(const std::vector<std::int32_
         else if (rodzaj == RUCH_WROC && !c.wroc()) return;
     }
 }
+template <class C>
+__attribute__((always_inline)) inline void przejdz(const std::vector<std::int32_t>& ruchy, C& c) {
+    // The bounds taken once: a pixel written may alias the vector's own.
+    przejdz(ruchy.data(), 0, ruchy.size(), c);
+}
 
-// A piece's trace for one heading class (see the top of the file).
+// A place on a trace, and the net turns there.
+struct Miejsce {
+    double u, w;
+    long long obrot;
+};
+
+// A stretch's trace for one heading class (see the top of the file).
 struct Obrys {
     bool gotowy = false;
     double dx = 0, dy = 0;                          // from start to end
     double minx = 0, maxx = 0, miny = 0, maxy = 0;  // every place it stands on
     int koniec = 0;                                 // net turns at the end
+    std::vector<Miejsce> otwarte;                   // the saves it leaves open, oldest first
 };
 
 // A stretch of a piece's moves: from its start or a going back past its
-// own saves to the next such going back or its end. Its net turns at its
-// end, and their range on the way, from the heading it starts with.
+// own saves to the next such going back or its end. Its first move, its
+// net turns at its end, and their range on the way, from the heading it
+// starts with.
 struct Przedzial {
+    std::size_t od = 0;
     std::int32_t koniec = 0, obrot_min = 0, obrot_max = 0;
 };
 
@@ -138,7 +160,7 @@ struct Skompilowany {
     std::int32_t obciecia = 0;
     std::int32_t netto = 0;  // a balanced piece's net turns, start to end
     bool ma_F = false;       // whether it draws a line
-    mutable std::vector<Obrys> obrysy;  // by heading class, made as needed
+    mutable std::vector<Obrys> obrysy;  // by stretch and heading class, made as needed
     // Float moves, and for a balanced piece their spine and its reach; made
     // as needed (skompiluj_zmienne).
     mutable bool zmienne = false;
@@ -154,8 +176,10 @@ struct Pomiar {
     };
     std::vector<Zapis> zapisane;
     std::int32_t netto = 0, obciete = 0, na_wierzchu = 0;
+    std::size_t ruchow = 0;
 
     void obrot(std::int32_t d) {
+        ++ruchow;  // once for each move
         netto += d;
         if (zapisane.empty()) na_wierzchu += d;
         Przedzial& t = p.przedzialy.back();
@@ -178,7 +202,7 @@ struct Pomiar {
             // only when the piece is carried out.
             p.samodzielny = false;
             p.przedzialy.back().koniec = netto;
-            p.przedzialy.emplace_back();
+            p.przedzialy.push_back({ruchow, 0, 0, 0});
             netto = 0;
             return true;
         }
@@ -217,7 +241,6 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
     p.zrownowazony = p.samodzielny && m.zapisane.empty();
     if (!p.zrownowazony) {
         p.kregoslup.clear();
-        p.obciecia = 0;
     } else if (m.na_wierzchu != 0) {
         p.kregoslup.push_back(ruch(m.na_wierzchu, RUCH_OBROT));
     }
@@ -254,8 +277,7 @@ struct Skroty {
     std::vector<int> stos_j;            // j of the saves made within one piece
     std::vector<int> sprzed;            // j of the turtle's saves one piece goes back to, newest first
     struct Zapis {
-        float x, y;
-        int j;
+        int x, y, j;
     };
     std::vector<Zapis> stos_na_sucho;  // saves of a dry run
     bool bez_ruchu_F = false;          // zero steps: an F came, the start pixel is drawn
@@ -268,6 +290,13 @@ struct Skroty {
     };
     std::unordered_map<std::uint64_t, SladDrzewa> slady;
     const Slowo* slady_slowa = nullptr;
+    // The repeat's starts of pieces drawn into `starty_obrazu`, and the one
+    // a piece now being drawn has, if it is to be noted.
+    std::unordered_set<std::string> starty;
+    const Obraz* starty_obrazu = nullptr;
+    std::size_t starty_bajty = 0;
+    std::string start;
+    bool start_czeka = false;
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -360,6 +389,19 @@ void zostaw(Zolw& z, float x, float y, int j, float sb, float sa) {
     z.kat = kat_obrotow(j, z.przyrost);
 }
 
+// The saves of the turtle's stack a piece goes back to (its stretches but
+// the first, as far as there are saves).
+std::size_t zdjete_zapisy(const Zolw& z, const Skompilowany& p) {
+    return std::min(z.stos_x.size(), p.przedzialy.size() - 1);
+}
+
+// One save onto the turtle's stacks, as `[` makes it.
+__attribute__((always_inline)) inline void dopisz_zapis(Zolw& z, int x, int y, float kat) {
+    z.stos_x.push_back(x);
+    z.stos_y.push_back(y);
+    z.stos_kat.push_back(kat);
+}
+
 // The turtle's newest save taken back and forgotten, as `]` does: (x, y)
 // its place (its heading is the caller's to read first).
 inline void wez_zapis(Zolw& z, float& x, float& y) {
@@ -368,6 +410,15 @@ inline void wez_zapis(Zolw& z, float& x, float& y) {
     z.stos_x.pop_back();
     z.stos_y.pop_back();
     z.stos_kat.pop_back();
+}
+
+// The turtle's stacks after a piece taken at once: the saves it went back
+// to gone (the newest `zdjete`).
+void zdejmij_zapisy(Zolw& z, std::size_t zdjete) {
+    const std::size_t n = z.stos_x.size() - zdjete;
+    z.stos_x.resize(n);
+    z.stos_y.resize(n);
+    z.stos_kat.resize(n);
 }
 
 // The heading kept as a whole number of turns j (a policy of turtle.h's
@@ -433,9 +484,7 @@ struct Rysik {
         else pen.stan(x, y);
     }
     __attribute__((always_inline)) void zapisz() {
-        z.stos_x.push_back(static_cast<int>(pen.cx));
-        z.stos_y.push_back(static_cast<int>(pen.cy));
-        z.stos_kat.push_back(kat_obrotow(j, przyrost));
+        dopisz_zapis(z, pen.cx, pen.cy, kat_obrotow(j, przyrost));
         stos_j.push_back(j);
     }
     __attribute__((always_inline)) bool wroc() {
@@ -479,11 +528,7 @@ struct Slad {
     const bool prosty;
     double u = 0, w = 0;
     long long obrot_ = 0;
-    struct Zapis {
-        double u, w;
-        long long obrot;
-    };
-    std::vector<Zapis> stos;
+    std::vector<Miejsce>& stos;
 
     void obrot(std::int32_t d) { obrot_ += d; }
     void naprzod(bool) {
@@ -503,6 +548,7 @@ struct Slad {
     }
     void zapisz() { stos.push_back({u, w, obrot_}); }
     bool wroc() {
+        if (stos.empty()) return false;  // the stretch's end
         u = stos.back().u;
         w = stos.back().w;
         obrot_ = stos.back().obrot;
@@ -511,17 +557,18 @@ struct Slad {
     }
 };
 
-// The piece's trace for the heading class of j, made once per piece and class.
-const Obrys& obrys(const Skroty& sk, const Skompilowany& p, int j) {
+// The trace of stretch i of a piece for the heading class of j, made once
+// per stretch and class.
+const Obrys& obrys(const Skroty& sk, const Skompilowany& p, std::size_t i, int j) {
     const int klasa = ((j % sk.klasy) + sk.klasy) % sk.klasy;
     std::vector<Obrys>& wszystkie = p.obrysy;
-    if (wszystkie.empty()) wszystkie.resize(static_cast<std::size_t>(sk.klasy));
-    Obrys& o = wszystkie[static_cast<std::size_t>(klasa)];
+    if (wszystkie.empty()) wszystkie.resize(p.przedzialy.size() * static_cast<std::size_t>(sk.klasy));
+    Obrys& o = wszystkie[i * static_cast<std::size_t>(sk.klasy) + static_cast<std::size_t>(klasa)];
     if (o.gotowy) return o;
     const double kat_ = static_cast<double>(sk.przyrost);
     const long long stopnie = static_cast<long long>(std::fmod(kat_, 360.0));
-    Slad s{o, kat_, stopnie, klasa, stopnie % 90 == 0, 0, 0, 0, {}};
-    przejdz(p.ruchy, s);
+    Slad s{o, kat_, stopnie, klasa, stopnie % 90 == 0, 0, 0, 0, o.otwarte};
+    przejdz(p.ruchy.data(), p.przedzialy[i].od, p.ruchy.size(), s);
     o.dx = s.u;
     o.dy = s.w;
     o.koniec = static_cast<int>(s.obrot_);
@@ -564,63 +611,175 @@ bool stoi_poza(const Zolw& z, const Obraz& img) {
            static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys);
 }
 
-// The box, in pixels, that surely holds every place a balanced piece takes
-// the turtle to from here, when in exact geometry they lie in [minx, maxx] x
-// [miny, maxy] (segment lengths from the start): that box, widened by all the
-// float and truncation error they could gather. False when that cannot be
-// vouched for.
-bool poszerzona(const Zolw& z, const Skompilowany& p, double minx, double maxx, double miny, double maxy, double& lox,
-                double& hix, double& loy, double& hiy) {
-    const double d = z.dlugosc, x = z.px, y = z.py;
+// The stretches of a piece from heading j, each with the place it starts
+// at in exact geometry and its trace: the first where the turtle stands, a
+// later one at the turtle's save it goes back to (heading from sk.sprzed)
+// or, with none left, where the one before ends. f(x, y, j, trace).
+template <class F>
+void po_przedzialach(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, F&& f) {
+    const std::size_t zapisy = z.stos_x.size();
+    const double d = z.dlugosc;
+    double x = z.px, y = z.py;
+    for (std::size_t i = 0; i < p.przedzialy.size(); ++i) {
+        if (i > 0 && i <= zapisy) {
+            x = z.stos_x[zapisy - i];
+            y = z.stos_y[zapisy - i];
+            j = sk.sprzed[i - 1];
+        }
+        const Obrys& o = obrys(sk, p, i, j);
+        f(x, y, j, o);
+        x += d * o.dx;
+        y += d * o.dy;
+        j += o.koniec;
+    }
+}
+
+// Widens a box, in pixels, of a piece's places in exact geometry from here
+// by all the float and truncation error they could gather; M: the largest
+// coordinate of the places its stretches start at. False when that cannot
+// be vouched for.
+bool poszerz(const Zolw& z, const Skompilowany& p, double M, double& lox, double& hix, double& loy, double& hiy) {
+    const double d = z.dlugosc;
     const double ruchy = static_cast<double>(p.ruchy.size());
-    const double M = std::max(std::fabs(x), std::fabs(y)) + std::fabs(d) * (ruchy + 1);
+    M += std::fabs(d) * (ruchy + 1);
     if (!(M <= 16777216.0)) return false;
     // Each float sum is off by at most half a unit in the last place of M,
     // each step by far less than 1e-6 of the length, each truncation at
     // going back by less than a pixel.
     const double zapas = ruchy * (M * 1.2e-7 + std::fabs(d) * 1e-6) + p.obciecia + 2.0;
-    const double x1 = x + d * minx, x2 = x + d * maxx, y1 = y + d * miny, y2 = y + d * maxy;
-    lox = std::min(x1, x2) - zapas;
-    hix = std::max(x1, x2) + zapas;
-    loy = std::min(y1, y2) - zapas;
-    hiy = std::max(y1, y2) + zapas;
+    lox -= zapas;
+    hix += zapas;
+    loy -= zapas;
+    hiy += zapas;
     return true;
 }
 
-// The same from the piece's exact trace for heading j.
+// The box, in pixels, that surely holds every place a piece takes the
+// turtle to from here: its stretches' exact traces, widened by all the
+// float and truncation error it could gather. False when that cannot be
+// vouched for.
 bool ramka(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, double& lox, double& hix, double& loy,
            double& hiy) {
-    const Obrys& o = obrys(sk, p, j);
-    return poszerzona(z, p, o.minx, o.maxx, o.miny, o.maxy, lox, hix, loy, hiy);
+    const double d = z.dlugosc;
+    double M = 0;
+    lox = loy = HUGE_VAL;
+    hix = hiy = -HUGE_VAL;
+    po_przedzialach(sk, z, p, j, [&](double x, double y, int, const Obrys& o) {
+        M = std::max(M, std::max(std::fabs(x), std::fabs(y)));
+        const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
+        lox = std::min(lox, std::min(x1, x2));
+        hix = std::max(hix, std::max(x1, x2));
+        loy = std::min(loy, std::min(y1, y2));
+        hiy = std::max(hiy, std::max(y1, y2));
+    });
+    return poszerz(z, p, M, lox, hix, loy, hiy);
 }
 
-// Marks the image's rows within [loy, hiy] as touched.
-void oznacz_wiersze(Obraz& img, double loy, double hiy) {
-    if (hiy < 0 || loy > img.wys - 1) return;
-    img.brudne_od = std::min(img.brudne_od, static_cast<int>(std::max(0.0, std::floor(loy))));
-    img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
-}
+// Where a piece followed on the lattice leaves the turtle: its last
+// stretch's start, heading and trace; and whether every stretch stays off
+// the image by a whole pixel.
+struct NaKracie {
+    double x = 0, y = 0;
+    int j = 0;
+    const Obrys* o = nullptr;
+    bool poza = true;
+};
 
 // On the lattice, positions are whole numbers that never pass 0 nor 2^24,
 // so each step adds exactly the length and its tiny remainder across is
-// absorbed: a piece wholly off the image is one jump by its trace.
-bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+// absorbed: the turtle's float walk is exactly its traces. Whether it is so
+// for this piece from here.
+bool na_kracie(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, const Obraz& img, NaKracie& k) {
     if (!sk.krata || z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
-    const Obrys& o = obrys(sk, p, j);
-    const double d = z.dlugosc, x = z.px, y = z.py;
-    const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
-    const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
+    const double d = z.dlugosc;
     constexpr double GRANICA = 16777216.0 - 1.0;
-    if (lox <= 0 && hix >= 0) return false;
-    if (loy <= 0 && hiy >= 0) return false;
-    if (lox < -GRANICA || hix > GRANICA || loy < -GRANICA || hiy > GRANICA) return false;
-    // Off the image by a whole pixel: the lines' ends are these whole numbers.
-    if (!poza(lox, hix, loy, hiy, img)) return false;
-    const int nj = j + o.koniec;
+    bool mozna = true;
+    po_przedzialach(sk, z, p, j, [&](double x, double y, int js, const Obrys& o) {
+        const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
+        const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
+        if ((lox <= 0 && hix >= 0) || (loy <= 0 && hiy >= 0)) mozna = false;
+        if (lox < -GRANICA || hix > GRANICA || loy < -GRANICA || hiy > GRANICA) mozna = false;
+        // Off the image by a whole pixel: the lines' ends are these whole numbers.
+        if (!poza(lox, hix, loy, hiy, img)) k.poza = false;
+        k.x = x;
+        k.y = y;
+        k.j = js;
+        k.o = &o;
+    });
+    return mozna;
+}
+
+// The piece at once, as na_kracie found it: the saves it goes back to
+// gone, those it leaves open where its trace has them, the turtle at its
+// end.
+void skok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, const NaKracie& k) {
+    const double d = z.dlugosc;
+    zdejmij_zapisy(z, zdjete_zapisy(z, p));
+    for (const Miejsce& m : k.o->otwarte)
+        dopisz_zapis(z, static_cast<int>(k.x + d * m.u), static_cast<int>(k.y + d * m.w),
+                     kat_obrotow(k.j + static_cast<int>(m.obrot), z.przyrost));
+    const int nj = k.j + k.o->koniec;
     float sb, sa;
     sk.krok_j(nj, sb, sa);
-    zostaw(z, static_cast<float>(x + d * o.dx), static_cast<float>(y + d * o.dy), nj, sb, sa);
+    zostaw(z, static_cast<float>(k.x + d * k.o->dx), static_cast<float>(k.y + d * k.o->dy), nj, sb, sa);
+}
+
+// A piece wholly off the image on the lattice: one jump by its traces.
+bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    NaKracie k;
+    if (!na_kracie(sk, z, p, j, img, k) || !k.poza) return false;
+    skok_na_kracie(sk, z, p, k);
     return true;
+}
+
+// The repeat: on the lattice, where the piece starts, the heading classes
+// and the turtle's saves it goes back to settle every line it draws. Once
+// drawn from such a start, its pixels stay white; from the same start again
+// it would draw nothing new, so it is one jump by its traces. Starts not
+// seen yet are noted once the piece is done (see zapamietaj_start); its
+// rows were marked then.
+constexpr std::size_t NAJWIECEJ_ZDJETYCH = 64;          // saves gone back to, for a start to be noted
+constexpr std::size_t PAMIEC_STARTOW = std::size_t{1} << 20;  // bytes of starts noted, at most
+constexpr std::size_t NARZUT_STARTU = 64;                     // ... and the bytes the set spends on each
+
+bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    NaKracie k;
+    if (zdjete_zapisy(z, p) > NAJWIECEJ_ZDJETYCH || !na_kracie(sk, z, p, j, img, k)) return false;
+    std::string& s = sk.start;
+    s.clear();
+    const auto dopisz = [&s](long long v) { s.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const auto klasa = [&sk](int jj) { return ((jj % sk.klasy) + sk.klasy) % sk.klasy; };
+    dopisz(p.kw->nr);
+    dopisz(static_cast<long long>(z.px));
+    dopisz(static_cast<long long>(z.py));
+    dopisz(klasa(j));
+    const std::size_t zapisy = z.stos_x.size(), zdjete = zdjete_zapisy(z, p);
+    dopisz(static_cast<long long>(zdjete));
+    for (std::size_t i = 1; i <= zdjete; ++i) {
+        dopisz(z.stos_x[zapisy - i]);
+        dopisz(z.stos_y[zapisy - i]);
+        dopisz(klasa(sk.sprzed[i - 1]));
+    }
+    if (sk.starty_obrazu != &img) {
+        sk.starty.clear();
+        sk.starty_bajty = 0;
+        sk.starty_obrazu = &img;
+    }
+    if (sk.starty.count(s) == 0) {
+        sk.start_czeka = true;
+        return false;
+    }
+    skok_na_kracie(sk, z, p, k);
+    return true;
+}
+
+// Notes the start the repeat has just missed, now that the piece is drawn.
+void zapamietaj_start(Skroty& sk) {
+    if (!sk.start_czeka) return;
+    sk.start_czeka = false;
+    if (sk.starty_bajty + sk.start.size() + NARZUT_STARTU > PAMIEC_STARTOW) return;
+    sk.starty_bajty += sk.start.size() + NARZUT_STARTU;
+    sk.starty.insert(sk.start);
 }
 
 // The walk along a spine, with the turtle's own float sums.
@@ -646,7 +805,7 @@ struct Kregoslup {
 // Nothing of the piece is drawn, and only its spine is followed, exactly,
 // to find where it leaves the turtle.
 bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
-    if (sk.krata || !stoi_poza(z, img)) return false;
+    if (!p.zrownowazony || sk.krata || !stoi_poza(z, img)) return false;
     double lox, hix, loy, hiy;
     if (!ramka(sk, z, p, j, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
     Kregoslup k{sk.srodek, z.px, z.py, z.b, z.a, j};
@@ -656,13 +815,16 @@ bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& i
 }
 
 // The walk of a dry run: the turtle's float sums, and the box of the places
-// it stands on.
+// it stands on. The turtle's own saves it goes back to are only read.
 struct Sucho {
     std::vector<Skroty::Zapis>& stos;
+    const Zolw& z;
+    const int* const sprzed;
     const float* const srodek;
     float x, y, sb, sa;
     int j;
     float minx, maxx, miny, maxy;
+    std::size_t zdjete = 0;  // of the turtle's saves
     void obrot(std::int32_t d) {
         j += d;
         krok_z(srodek, j, sb, sa);
@@ -678,13 +840,22 @@ struct Sucho {
         y += sa;
         stoi();
     }
-    void zapisz() { stos.push_back({static_cast<float>(obetnij(x)), static_cast<float>(obetnij(y)), j}); }
+    void zapisz() { stos.push_back({obetnij(x), obetnij(y), j}); }
     bool wroc() {
-        x = stos.back().x;
-        y = stos.back().y;
-        j = stos.back().j;
+        if (stos.empty()) {
+            const std::size_t zapisy = z.stos_x.size();
+            if (zdjete == zapisy) return true;  // nothing saved: nothing done
+            ++zdjete;
+            x = static_cast<float>(z.stos_x[zapisy - zdjete]);
+            y = static_cast<float>(z.stos_y[zapisy - zdjete]);
+            j = sprzed[zdjete - 1];
+        } else {
+            x = static_cast<float>(stos.back().x);
+            y = static_cast<float>(stos.back().y);
+            j = stos.back().j;
+            stos.pop_back();
+        }
         krok_z(srodek, j, sb, sa);
-        stos.pop_back();
         stoi();
         return true;
     }
@@ -693,17 +864,26 @@ struct Sucho {
 bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     if (!stoi_poza(z, img)) return false;
     sk.stos_na_sucho.clear();
-    Sucho s{sk.stos_na_sucho, sk.srodek, z.px, z.py, z.b, z.a, j, z.px, z.px, z.py, z.py};
+    Sucho s{sk.stos_na_sucho, z, sk.sprzed.data(), sk.srodek, z.px, z.py, z.b, z.a, j, z.px, z.px, z.py, z.py};
     przejdz(p.ruchy, s);
     // Truncation keeps order, so every line end lies in this box.
     if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys))
         return false;
+    zdejmij_zapisy(z, s.zdjete);
+    for (const Skroty::Zapis& e : sk.stos_na_sucho) dopisz_zapis(z, e.x, e.y, kat_obrotow(e.j, z.przyrost));
     zostaw(z, s.x, s.y, s.j, s.sb, s.sa);
     return true;
 }
 
 // Marks at once the image's rows within the box, so that the lines drawn
 // there need not.
+// Marks the image's rows within [loy, hiy] as touched.
+void oznacz_wiersze(Obraz& img, double loy, double hiy) {
+    if (hiy < 0 || loy > img.wys - 1) return;
+    img.brudne_od = std::min(img.brudne_od, static_cast<int>(std::max(0.0, std::floor(loy))));
+    img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
+}
+
 bool w_ramce(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka(sk, z, p, j, lox, hix, loy, hiy)) return false;
@@ -872,8 +1052,12 @@ struct KregoslupZmienny {
 // The box that surely holds a balanced piece's every place from here,
 // whatever its headings: its reach every way, widened.
 bool ramka_zasiegu(const Zolw& z, const Skompilowany& p, double& lox, double& hix, double& loy, double& hiy) {
-    const double r = p.zasieg;
-    return poszerzona(z, p, -r, r, -r, r, lox, hix, loy, hiy);
+    const double r = std::fabs(static_cast<double>(z.dlugosc)) * p.zasieg;
+    lox = z.px - r;
+    hix = z.px + r;
+    loy = z.py - r;
+    hiy = z.py + r;
+    return poszerz(z, p, std::max(std::fabs(z.px), std::fabs(z.py)), lox, hix, loy, hiy);
 }
 
 // Nothing of the piece is drawn, and only its spine is followed, with the
@@ -1115,15 +1299,17 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     sk.stos_j.clear();
     ++sk.odpalenia[SKROT_KIERUNKI];
     if (!p.samodzielny) ++sk.odpalenia[SKROT_WSPOLNY];
-    if (p.zrownowazony) {
-        for (const Proba& proba : KOLEJNOSC) {
-            if (wlaczony(z, proba.skrot) && proba.sposob(sk, z, p, j, img)) {
-                ++sk.odpalenia[proba.skrot];
-                return true;
-            }
+    sk.start_czeka = false;
+    bool wziety = false;
+    for (const Proba& proba : KOLEJNOSC) {
+        if (wlaczony(z, proba.skrot) && proba.sposob(sk, z, p, j, img)) {
+            ++sk.odpalenia[proba.skrot];
+            wziety = true;
+            break;
         }
     }
-    narysuj_ruchy<Pioro>(sk, z, p, j, img);
+    if (!wziety) narysuj_ruchy<Pioro>(sk, z, p, j, img);
+    zapamietaj_start(sk);
     return true;
 }
 

@@ -25,6 +25,7 @@ enum Skrot : unsigned {
     SKROT_ZERO,      // zero steps: the whole drawing is the start pixel
     SKROT_DRZEWO,    // the subtree jump: a whole expansion off the image, on the lattice
     SKROT_WSPOLNY,   // the shared stack: a piece going back past its own saves, by its moves
+    SKROT_POWTORKA,  // the repeat: a piece from a start on the lattice it was drawn from before
     SKROT_ZMIENNE,          // float moves: a piece's moves, its heading not whole turns, turn by turn
     SKROT_ZMIENNE_DALEKO,   // the float far jump: such a piece off the image by its reach, its spine alone
     SKROT_ZMIENNE_RAMKA,    // the float box test: such a piece's rows marked at once by its reach
