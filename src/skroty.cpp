@@ -12,12 +12,19 @@
 // dry run: a piece followed with the turtle's own float sums, drawing nothing, to see whether it meets the image.
 // subtree: a symbol's whole expansion at one level of the word; its lattice trace is made from those one level down.
 // zero steps: length 0: every step is exactly zero, the turtle never leaves the start, only its heading changes.
+// float moves: a piece's moves for a heading that is not whole turns: each move's turns as written, one float sum each.
+// reach: the most steps on the way from a piece's start to any of its places: none lies farther, whatever the heading.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range (for a piece going back past its own saves, with the shared
 // stack, every stretch's too), are tried in the order of KOLEJNOSC below;
 // the first that takes the piece ends it. When none does, its moves are
 // drawn noting rows line by line.
+//
+// A piece those leave to the symbols, its heading drifted off whole turns
+// or its angle not whole, runs its float moves instead: with the turtle's
+// own float sums, turn by turn, and steps by heading through the turtle's
+// cache, the balanced ones first offered to KOLEJNOSC_ZMIENNE below.
 #include "skroty.h"
 
 #include <cmath>
@@ -32,7 +39,8 @@
 
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
                                                 "box test", "zero steps", "subtree jump", "shared stack",
-                                                "repeat"};
+                                                "repeat", "float moves",
+                                                "float far jump", "float box test"};
 
 namespace {
 
@@ -62,6 +70,21 @@ constexpr Proba KOLEJNOSC[] = {
     {SKROT_NA_SUCHO, na_sucho},
     // its widened box known: the rows marked at once, the moves drawn without noting them
     {SKROT_RAMKA, w_ramce},
+};
+
+// The same for a balanced piece's float moves, from the turtle's heading.
+using SposobZmienny = bool (*)(Zolw& z, const Skompilowany& p, Obraz& img);
+bool przeskok_zmienny(Zolw&, const Skompilowany&, Obraz&);
+bool w_ramce_zmienny(Zolw&, const Skompilowany&, Obraz&);
+struct ProbaZmienna {
+    Skrot skrot;
+    SposobZmienny sposob;
+};
+constexpr ProbaZmienna KOLEJNOSC_ZMIENNE[] = {
+    // its reach's widened box missing the image: the spine alone
+    {SKROT_ZMIENNE_DALEKO, przeskok_zmienny},
+    // its reach's widened box known: the rows marked at once, the moves drawn without noting them
+    {SKROT_ZMIENNE_RAMKA, w_ramce_zmienny},
 };
 
 // ---- moves ----
@@ -138,6 +161,11 @@ struct Skompilowany {
     std::int32_t netto = 0;  // a balanced piece's net turns, start to end
     bool ma_F = false;       // whether it draws a line
     mutable std::vector<Obrys> obrysy;  // by stretch and heading class, made as needed
+    // Float moves, and for a balanced piece their spine and its reach; made
+    // as needed (skompiluj_zmienne).
+    mutable bool zmienne = false;
+    mutable std::vector<std::int32_t> ruchy_z, kregoslup_z;
+    mutable std::int32_t zasieg = 0;
 };
 
 // The walk that learns a piece's turn range, truncations and spine.
@@ -374,6 +402,16 @@ __attribute__((always_inline)) inline void dopisz_zapis(Zolw& z, int x, int y, f
     z.stos_kat.push_back(kat);
 }
 
+// The turtle's newest save taken back and forgotten, as `]` does: (x, y)
+// its place (its heading is the caller's to read first).
+inline void wez_zapis(Zolw& z, float& x, float& y) {
+    x = static_cast<float>(z.stos_x.back());
+    y = static_cast<float>(z.stos_y.back());
+    z.stos_x.pop_back();
+    z.stos_y.pop_back();
+    z.stos_kat.pop_back();
+}
+
 // The turtle's stacks after a piece taken at once: the saves it went back
 // to gone (the newest `zdjete`).
 void zdejmij_zapisy(Zolw& z, std::size_t zdjete) {
@@ -459,11 +497,7 @@ struct Rysik {
             stos_j.pop_back();
         }
         krok_z(srodek, j, sb, sa);
-        x = static_cast<float>(z.stos_x.back());
-        y = static_cast<float>(z.stos_y.back());
-        z.stos_x.pop_back();
-        z.stos_y.pop_back();
-        z.stos_kat.pop_back();
+        wez_zapis(z, x, y);
         pen.stan(x, y);
         return true;
     }
@@ -600,6 +634,26 @@ void po_przedzialach(const Skroty& sk, const Zolw& z, const Skompilowany& p, int
     }
 }
 
+// Widens a box, in pixels, of a piece's places in exact geometry from here
+// by all the float and truncation error they could gather; M: the largest
+// coordinate of the places its stretches start at. False when that cannot
+// be vouched for.
+bool poszerz(const Zolw& z, const Skompilowany& p, double M, double& lox, double& hix, double& loy, double& hiy) {
+    const double d = z.dlugosc;
+    const double ruchy = static_cast<double>(p.ruchy.size());
+    M += std::fabs(d) * (ruchy + 1);
+    if (!(M <= 16777216.0)) return false;
+    // Each float sum is off by at most half a unit in the last place of M,
+    // each step by far less than 1e-6 of the length, each truncation at
+    // going back by less than a pixel.
+    const double zapas = ruchy * (M * 1.2e-7 + std::fabs(d) * 1e-6) + p.obciecia + 2.0;
+    lox -= zapas;
+    hix += zapas;
+    loy -= zapas;
+    hiy += zapas;
+    return true;
+}
+
 // The box, in pixels, that surely holds every place a piece takes the
 // turtle to from here: its stretches' exact traces, widened by all the
 // float and truncation error it could gather. False when that cannot be
@@ -618,18 +672,7 @@ bool ramka(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, double
         loy = std::min(loy, std::min(y1, y2));
         hiy = std::max(hiy, std::max(y1, y2));
     });
-    const double ruchy = static_cast<double>(p.ruchy.size());
-    M += std::fabs(d) * (ruchy + 1);
-    if (!(M <= 16777216.0)) return false;
-    // Each float sum is off by at most half a unit in the last place of M,
-    // each step by far less than 1e-6 of the length, each truncation at
-    // going back by less than a pixel.
-    const double zapas = ruchy * (M * 1.2e-7 + std::fabs(d) * 1e-6) + p.obciecia + 2.0;
-    lox -= zapas;
-    hix += zapas;
-    loy -= zapas;
-    hiy += zapas;
-    return true;
+    return poszerz(z, p, M, lox, hix, loy, hiy);
 }
 
 // Where a piece followed on the lattice leaves the turtle: its last
@@ -834,14 +877,209 @@ bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
 
 // Marks at once the image's rows within the box, so that the lines drawn
 // there need not.
+// Marks the image's rows within [loy, hiy] as touched.
+void oznacz_wiersze(Obraz& img, double loy, double hiy) {
+    if (hiy < 0 || loy > img.wys - 1) return;
+    img.brudne_od = std::min(img.brudne_od, static_cast<int>(std::max(0.0, std::floor(loy))));
+    img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
+}
+
 bool w_ramce(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka(sk, z, p, j, lox, hix, loy, hiy)) return false;
-    if (!(hiy < 0 || loy > img.wys - 1)) {
-        img.brudne_od = std::min(img.brudne_od, static_cast<int>(std::max(0.0, std::floor(loy))));
-        img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
-    }
+    oznacz_wiersze(img, loy, hiy);
     narysuj_ruchy<PioroBezWierszy>(sk, z, p, j, img);
+    return true;
+}
+
+// ---- float moves ----
+
+// A float move: as a move, but with its turns as written, one by one: how
+// many in bits 3-7, and in bits 8-31, from the lowest, whether each is a
+// '+' (set) or a '-'. A longer run of turns is split by moves of turns alone.
+constexpr std::uint32_t NAJDLUZSZY_OBROT = 24;
+
+inline std::int32_t ruch_zmienny(std::uint32_t znaki, std::uint32_t ile, int rodzaj) {
+    return static_cast<std::int32_t>(znaki << 8 | ile << 3 | static_cast<std::uint32_t>(rodzaj));
+}
+
+// Float moves being written down: the turns are gathered until a move
+// takes them.
+struct ZapisZmienny {
+    std::vector<std::int32_t>& ruchy;
+    std::uint32_t znaki = 0, ile = 0;
+    void obrot(bool plus) {
+        if (ile == NAJDLUZSZY_OBROT) dodaj(RUCH_OBROT);
+        znaki |= static_cast<std::uint32_t>(plus) << ile;
+        ++ile;
+    }
+    void dodaj(int rodzaj) {
+        ruchy.push_back(ruch_zmienny(znaki, ile, rodzaj));
+        znaki = ile = 0;
+    }
+    void koniec() {
+        if (ile != 0) dodaj(RUCH_OBROT);
+    }
+};
+
+// A piece's float moves, and (used for balanced pieces only) their spine
+// and its reach.
+void skompiluj_zmienne(const Skompilowany& p) {
+    ZapisZmienny wszystkie{p.ruchy_z}, kregoslup{p.kregoslup_z};
+    std::vector<std::int32_t> kroki_zapisane;  // the steps on the way at each save still open
+    std::int32_t kroki = 0;
+    for (const char ch : p.kw->polecenia) {
+        const bool na_wierzchu = kroki_zapisane.empty();
+        int rodzaj;
+        switch (ch) {
+            case '+':
+            case '-':
+                wszystkie.obrot(ch == '+');
+                if (na_wierzchu) kregoslup.obrot(ch == '+');
+                continue;
+            case 'F': rodzaj = RUCH_F; ++kroki; break;
+            case 'f': rodzaj = RUCH_f; ++kroki; break;
+            case '[': rodzaj = RUCH_ZAPISZ; kroki_zapisane.push_back(kroki); break;
+            default:
+                rodzaj = RUCH_WROC;
+                if (!na_wierzchu) {
+                    kroki = kroki_zapisane.back();
+                    kroki_zapisane.pop_back();
+                }
+                break;
+        }
+        p.zasieg = std::max(p.zasieg, kroki);
+        wszystkie.dodaj(rodzaj);
+        if (na_wierzchu) kregoslup.dodaj(rodzaj);
+    }
+    wszystkie.koniec();
+    kregoslup.koniec();
+    p.zmienne = true;
+}
+
+// The heading along float moves: the turtle's float sums, turn by turn as
+// the plain loop makes them, and the step of a heading fetched (through the
+// turtle's cache) only when a move needs it. On the caller's locals, as
+// Rysik.
+struct KursZmienny {
+    float &kat, &sb, &sa;
+    bool& nieaktualny;
+    Zolw::Wpis* const pamiec;  // a copy: a pixel written may alias the turtle's
+    const int dlugosc;
+    const float przyrost;
+    __attribute__((always_inline)) void obrot(std::int32_t d) {
+        const std::uint32_t ile = static_cast<std::uint32_t>(d) & 31, znaki = static_cast<std::uint32_t>(d) >> 5;
+        // The first turn, or none, as an addition: x - p is x + -p, and
+        // x + 0 is x, the heading never being -0 (nor the angle NaN: see
+        // wykonaj_kawalek_zmienny). The rest, rare, as the plain loop has them.
+        kat += ile == 0 ? 0.0f : (znaki & 1) ? przyrost : -przyrost;
+        for (std::uint32_t i = 1; i < ile; ++i) kat = (znaki >> i & 1) ? kat + przyrost : kat - przyrost;
+        nieaktualny = nieaktualny || ile != 0;
+    }
+    __attribute__((always_inline)) void krok() {
+        if (nieaktualny) {
+            krok_z_pamieci(pamiec, dlugosc, kat, sb, sa);
+            nieaktualny = false;
+        }
+    }
+    // Leaves the turtle at (x, y) with this heading and its step.
+    void zostaw(Zolw& z, float x, float y) {
+        krok();
+        z.odloz(x, y, sb, sa);
+        z.kat = kat;
+    }
+};
+
+// The walk that draws float moves with `Pen`, against the turtle's own
+// stacks (so a piece may go back past its saves, as in the plain loop).
+template <class Pen>
+struct RysikZmienny {
+    float &x, &y;
+    KursZmienny k;
+    Pen& pen;
+    Zolw& z;
+    __attribute__((always_inline)) void obrot(std::int32_t d) { k.obrot(d); }
+    __attribute__((always_inline)) void naprzod(bool rysuje) {
+        k.krok();
+        x += k.sb;
+        y += k.sa;
+        if (rysuje) pen.do_(x, y);
+        else pen.stan(x, y);
+    }
+    __attribute__((always_inline)) void zapisz() {
+        z.stos_x.push_back(static_cast<int>(pen.cx));
+        z.stos_y.push_back(static_cast<int>(pen.cy));
+        z.stos_kat.push_back(k.kat);
+    }
+    __attribute__((always_inline)) bool wroc() {
+        if (z.stos_x.empty()) return true;  // as in the plain loop: nothing
+        k.kat = z.stos_kat.back();
+        k.nieaktualny = true;
+        wez_zapis(z, x, y);
+        pen.stan(x, y);
+        return true;
+    }
+};
+
+template <class Pen>
+void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
+    float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
+    bool nieaktualny = false;
+    Pen pen(img, x, y);
+    RysikZmienny<Pen> r{x, y, {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost}, pen, z};
+    przejdz(p.ruchy_z, r);
+    r.k.zostaw(z, x, y);
+    pen.oddaj();
+}
+
+// The walk along a float spine.
+struct KregoslupZmienny {
+    float &x, &y;
+    KursZmienny k;
+    void obrot(std::int32_t d) { k.obrot(d); }
+    void naprzod(bool) {
+        k.krok();
+        x += k.sb;
+        y += k.sa;
+    }
+    void zapisz() {
+        x = static_cast<float>(obetnij(x));
+        y = static_cast<float>(obetnij(y));
+    }
+    bool wroc() { return true; }  // a spine has none
+};
+
+// The box that surely holds a balanced piece's every place from here,
+// whatever its headings: its reach every way, widened.
+bool ramka_zasiegu(const Zolw& z, const Skompilowany& p, double& lox, double& hix, double& loy, double& hiy) {
+    const double r = std::fabs(static_cast<double>(z.dlugosc)) * p.zasieg;
+    lox = z.px - r;
+    hix = z.px + r;
+    loy = z.py - r;
+    hiy = z.py + r;
+    return poszerz(z, p, std::max(std::fabs(z.px), std::fabs(z.py)), lox, hix, loy, hiy);
+}
+
+// Nothing of the piece is drawn, and only its spine is followed, with the
+// turtle's float sums, to find where it leaves the turtle.
+bool przeskok_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
+    double lox, hix, loy, hiy;
+    if (!ramka_zasiegu(z, p, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
+    float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
+    bool nieaktualny = false;
+    KregoslupZmienny w{x, y, {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost}};
+    przejdz(p.kregoslup_z, w);
+    w.k.zostaw(z, x, y);
+    return true;
+}
+
+// Marks at once the image's rows within the reach's box, so that the lines
+// drawn there need not.
+bool w_ramce_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
+    double lox, hix, loy, hiy;
+    if (!ramka_zasiegu(z, p, lox, hix, loy, hiy)) return false;
+    oznacz_wiersze(img, loy, hiy);
+    narysuj_zmienne<PioroBezWierszy>(z, p, img);
     return true;
 }
 
@@ -1072,5 +1310,25 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     }
     if (!wziety) narysuj_ruchy<Pioro>(sk, z, p, j, img);
     zapamietaj_start(sk);
+    return true;
+}
+
+bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
+    // A NaN angle would come out with its sign flipped as -p (KursZmienny).
+    if (!wlaczony(z, SKROT_ZMIENNE) || std::isnan(z.przyrost)) return false;
+    Skroty& sk = dane(z);
+    const Skompilowany& p = sk.skompilowany(kw);
+    if (p.ruchy.empty()) return false;
+    if (!p.zmienne) skompiluj_zmienne(p);
+    ++sk.odpalenia[SKROT_ZMIENNE];
+    if (p.zrownowazony) {
+        for (const ProbaZmienna& proba : KOLEJNOSC_ZMIENNE) {
+            if (wlaczony(z, proba.skrot) && proba.sposob(z, p, img)) {
+                ++sk.odpalenia[proba.skrot];
+                return true;
+            }
+        }
+    }
+    narysuj_zmienne<Pioro>(z, p, img);
     return true;
 }

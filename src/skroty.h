@@ -26,6 +26,9 @@ enum Skrot : unsigned {
     SKROT_DRZEWO,    // the subtree jump: a whole expansion off the image, on the lattice
     SKROT_WSPOLNY,   // the shared stack: a piece going back past its own saves, by its moves
     SKROT_POWTORKA,  // the repeat: a piece from a start on the lattice it was drawn from before
+    SKROT_ZMIENNE,          // float moves: a piece's moves, its heading not whole turns, turn by turn
+    SKROT_ZMIENNE_DALEKO,   // the float far jump: such a piece off the image by its reach, its spine alone
+    SKROT_ZMIENNE_RAMKA,    // the float box test: such a piece's rows marked at once by its reach
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
@@ -48,6 +51,12 @@ std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vecto
 // shortcut takes it. False, with nothing changed, when its moves cannot be
 // used here; then its symbols must be carried out.
 bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
+
+// A prepared piece whose heading is not whole turns (or that
+// wykonaj_kawalek did not take) carried out through its float moves and
+// whichever float shortcut takes it. False, with nothing changed, when
+// they are switched off.
+bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img);
 
 // The subtree jump: symbol c's whole expansion at `poziom` of the word `s`,
 // when on the lattice it stays off the image, as one jump by its trace.

@@ -117,18 +117,22 @@ struct Zolw {
     }
 };
 
-inline void Zolw::przelicz_krok() {
+// The step (sb, sa) for heading k of length dl through the turtle's cache
+// `pamiec` (Zolw::pamiec's entries).
+__attribute__((always_inline)) inline void krok_z_pamieci(Zolw::Wpis* pamiec, int dl, float k, float& sb, float& sa) {
     std::uint32_t bity;
-    static_assert(sizeof bity == sizeof kat, "float is 32 bits");
-    __builtin_memcpy(&bity, &kat, sizeof bity);
-    Wpis& w = pamiec[(bity * 2654435761u) >> 20 & (ROZMIAR_PAMIECI - 1)];
+    static_assert(sizeof bity == sizeof k, "float is 32 bits");
+    __builtin_memcpy(&bity, &k, sizeof bity);
+    Zolw::Wpis& w = pamiec[(bity * 2654435761u) >> 20 & (Zolw::ROZMIAR_PAMIECI - 1)];
     if (w.klucz != bity) {
         w.klucz = bity;
-        krok_dla(kat, dlugosc, w.b, w.a);
+        krok_dla(k, dl, w.b, w.a);
     }
-    b = w.b;
-    a = w.a;
+    sb = w.b;
+    sa = w.a;
 }
+
+inline void Zolw::przelicz_krok() { krok_z_pamieci(pamiec.data(), dlugosc, kat, b, a); }
 
 // ---- the pens ----
 

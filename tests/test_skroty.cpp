@@ -315,15 +315,31 @@ TEST(Skroty, ObcieciaOdsuwajaOdSladu) {
     for (const Definicja& d : tabela) sprawdz(d, razem);
 }
 
+namespace {
+
+// A definition, and the shortcut it is there to reach.
+struct Cel {
+    Definicja d;
+    Skrot skrot;
+};
+
+// Each definition as the reference has it with every mask, its shortcut
+// fired.
+void sprawdz_cele(const std::vector<Cel>& tabela) {
+    for (const Cel& p : tabela) {
+        Odpalenia razem{};
+        EXPECT_EQ(sprawdz(p.d, razem), 0);
+        EXPECT_GT(razem[p.skrot], 0u) << NAZWY_SKROTOW[p.skrot] << " never fired\n  " << opis(p.d);
+    }
+}
+
+}  // namespace
+
 // Pieces that go back past their own saves (to the turtle's, or to none at
 // the start) and pieces that leave saves open: their moves run against the
 // turtle's one stack, with every mask as the reference has it.
 TEST(Skroty, KawalkiNiesamodzielne) {
-    struct Przypadek {
-        Definicja d;
-        Skrot skrot;
-    };
-    const Przypadek tabela[] = {
+    sprawdz_cele({
         {{"F", "F", "F[+F]F]-F[F", "~", "~", 90, 1, 300, 300, 256, 5}, SKROT_WSPOLNY},
         {{"F", "F", "F[+F]F]-F[F", "~", "~", 90, 3, 64, 48, 48, 5}, SKROT_WSPOLNY},   // off the image too
         {{"[[F", "F", "F]-F]]+F[F", "~", "~", 45, 2, 200, 100, 256, 5}, SKROT_WSPOLNY},
@@ -336,12 +352,32 @@ TEST(Skroty, KawalkiNiesamodzielne) {
         {{"[fX++f--[fXf[++f--X", "X", "]F", "~", "~", 90, 1, 100, 100, 256, 1}, SKROT_POWTORKA},
         {{"[fX++f--[fX++f+f+[+f-fX", "X", "]F", "~", "~", 90, 1, 100, 100, 256, 1}, SKROT_POWTORKA},
         {{"[fX++f--[fX++f[++fX", "X", "]F", "~", "~", 90, 1, 100, 100, 256, 1}, SKROT_POWTORKA},
-    };
-    for (const Przypadek& p : tabela) {
-        Odpalenia razem{};
-        EXPECT_EQ(sprawdz(p.d, razem), 0);
-        EXPECT_GT(razem[p.skrot], 0u) << NAZWY_SKROTOW[p.skrot] << " never fired\n  " << opis(p.d);
-    }
+    });
+}
+
+// Pieces whose heading is not whole turns run their float moves: fractional
+// angles, huge ones whose sums round, a heading that drifts out of the exact
+// range on the way, pieces off and across the image's edges, and pieces
+// going back past their own saves; with every mask as the reference has it.
+TEST(Skroty, ZmienneKierunki) {
+    sprawdz_cele({
+        // the second tree at a fractional angle across a small image: spines and boxes
+        {{"F", "F", "FF+[+F-F-F]-[-F+F+F]", "~", "~", 25.7f, 3, 40, 30, 48, 4}, SKROT_ZMIENNE_DALEKO},
+        {{"F", "F", "FF+[+F-F-F]-[-F+F+F]", "~", "~", 25.7f, 1, 100, 60, 256, 4}, SKROT_ZMIENNE_RAMKA},
+        {{"--F", "F", "F[+F]F[-F][F]", "~", "~", -22.5f, 3, 300, 40, 16, 5}, SKROT_ZMIENNE_DALEKO},
+        // a heading that leaves the exact range: 2 turns a step at 1000 degrees
+        {{"F", "F", "F+F+F-F", "~", "~", 1000.0f, 1, 300, 300, 256, 6}, SKROT_ZMIENNE},
+        // sums that round at once, lines leaving the image and coming back
+        {{"F", "F", "F+F+F-F", "~", "~", 7777777.0f, 3, 64, 64, 16, 6}, SKROT_ZMIENNE_RAMKA},
+        {{"X", "X", "FfFF-[X]+[X]", "~", "~", 3.3e8f, 5, 30, 30, 48, 8}, SKROT_ZMIENNE_DALEKO},
+        // going back past the piece's own saves, and saves left open
+        {{"F", "F", "F[+F]F]-F[F", "~", "~", 25.7f, 1, 300, 300, 256, 5}, SKROT_ZMIENNE},
+        {{"[[F", "F", "F]-F]]+F[F", "~", "~", 0.25f, 2, 200, 100, 48, 5}, SKROT_ZMIENNE},
+        // long runs of turns, split into moves of turns alone
+        {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
+          200, 200, 256, 3},
+         SKROT_ZMIENNE},
+    });
 }
 
 // Each shortcut fires on the catalogue figures it was made for, at the
@@ -367,6 +403,8 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
         {4, 10, SKROT_DRZEWO},    // Moore
         {5, 9, SKROT_ZERO, 0},    // length 0
         {10, 8, SKROT_ZERO, 0},
+        {12, 8, SKROT_ZMIENNE},   // its heading drifts out of the exact range
+        {12, 8, SKROT_ZMIENNE_RAMKA},
     };
     for (const Przypadek& p : tabela) {
         const Wiersz& w = KATALOG[p.wiersz - 1];
