@@ -4,7 +4,7 @@
 // heading class: the heading modulo 360 as whole turns in [0, klasy); a piece's shape depends on nothing else.
 // lattice: an angle of a multiple of 90 whose every step is +-dlugosc along an axis: whole positions stay whole.
 // move: a compiled piece's command with its net turns before it (F, f, save, go back, or turns alone at its end).
-// spine: a balanced piece's moves outside brackets, each bracketed part standing as the truncation it amounts to.
+// spine: a piece's moves outside the brackets it goes back from, each such part standing as the truncation it amounts to.
 // stretch: a piece's moves up to a going back past its own saves, or from one to the next, or to its end.
 // shared stack: a piece going back past its own saves pops the turtle's saves; saves it leaves open stay there.
 // trace: a stretch's path in exact geometry for one heading class, in segment lengths: where it ends, its box.
@@ -64,7 +64,7 @@ constexpr Proba KOLEJNOSC[] = {
     {SKROT_KRATA, przeskok_na_kracie},
     // on the lattice, from a start it was drawn from before: one jump by its traces
     {SKROT_POWTORKA, powtorka},
-    // balanced, off the lattice, starting off the image, its widened box missing it: the spine alone
+    // off the lattice, starting off the image, its widened box missing it: the spine alone
     {SKROT_DALEKO, przeskok_daleki},
     // starting off the image: followed without drawing, kept if it never reached it
     {SKROT_NA_SUCHO, na_sucho},
@@ -154,7 +154,12 @@ struct Skompilowany {
     // The lowest and highest net turn count, from the piece's start, that the
     // turtle has after any move of its first stretch.
     std::int32_t obrot_min = 0, obrot_max = 0;
-    std::vector<std::int32_t> kregoslup;  // balanced pieces only
+    // Its spine. For a balanced piece each bracketed part at the top stands
+    // as one save (the truncation it amounts to), walked by Kregoslup; for
+    // another, a part it goes back from is left empty (a save and a going
+    // back), and its saves left open and goings back past its own saves
+    // stay, walked by Sucho.
+    std::vector<std::int32_t> kregoslup;
     // The most truncations at going back that lie on the way to any place
     // of the piece (each moves the turtle by less than a pixel).
     std::int32_t obciecia = 0;
@@ -214,6 +219,28 @@ struct Pomiar {
     }
 };
 
+// The spine of a piece that is not balanced: its moves without those
+// between a save and the going back to it (which undoes their turns).
+void kregoslup_niezrownowazony(Skompilowany& p) {
+    const std::size_t n = p.ruchy.size();
+    std::vector<int> wewnatrz(n + 1, 0);  // +1 where a part to leave out begins, -1 past its end
+    std::vector<std::size_t> zapisy;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int rodzaj = p.ruchy[i] & 7;
+        if (rodzaj == RUCH_ZAPISZ) zapisy.push_back(i);
+        if (rodzaj != RUCH_WROC || zapisy.empty()) continue;
+        ++wewnatrz[zapisy.back() + 1];
+        --wewnatrz[i];
+        zapisy.pop_back();
+    }
+    p.kregoslup.clear();
+    int glebokosc = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        glebokosc += wewnatrz[i];
+        if (glebokosc == 0) p.kregoslup.push_back(p.ruchy[i]);
+    }
+}
+
 void skompiluj(const Kawalek& kw, Skompilowany& p) {
     p = Skompilowany{};
     p.kw = &kw;
@@ -240,7 +267,7 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
     p.obrot_max = p.przedzialy.front().obrot_max;
     p.zrownowazony = p.samodzielny && m.zapisane.empty();
     if (!p.zrownowazony) {
-        p.kregoslup.clear();
+        kregoslup_niezrownowazony(p);
     } else if (m.na_wierzchu != 0) {
         p.kregoslup.push_back(ruch(m.na_wierzchu, RUCH_OBROT));
     }
@@ -802,18 +829,6 @@ struct Kregoslup {
     bool wroc() { return true; }  // a spine has none
 };
 
-// Nothing of the piece is drawn, and only its spine is followed, exactly,
-// to find where it leaves the turtle.
-bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
-    if (!p.zrownowazony || sk.krata || !stoi_poza(z, img)) return false;
-    double lox, hix, loy, hiy;
-    if (!ramka(sk, z, p, j, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
-    Kregoslup k{sk.srodek, z.px, z.py, z.b, z.a, j};
-    przejdz(p.kregoslup, k);
-    zostaw(z, k.x, k.y, k.j, k.sb, k.sa);
-    return true;
-}
-
 // The walk of a dry run: the turtle's float sums, and the box of the places
 // it stands on. The turtle's own saves it goes back to are only read.
 struct Sucho {
@@ -861,22 +876,48 @@ struct Sucho {
     }
 };
 
-bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
-    if (!stoi_poza(z, img)) return false;
+// `ruchy` followed from heading j without drawing.
+Sucho po_suchu(Skroty& sk, const Zolw& z, const std::vector<std::int32_t>& ruchy, int j) {
     sk.stos_na_sucho.clear();
     Sucho s{sk.stos_na_sucho, z, sk.sprzed.data(), sk.srodek, z.px, z.py, z.b, z.a, j, z.px, z.px, z.py, z.py};
-    przejdz(p.ruchy, s);
-    // Truncation keeps order, so every line end lies in this box.
-    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys))
-        return false;
+    przejdz(ruchy, s);
+    return s;
+}
+
+// The turtle where a walk without drawing left it: the saves it went back
+// to gone, those it left open kept.
+void zostaw_po_suchu(Skroty& sk, Zolw& z, const Sucho& s) {
     zdejmij_zapisy(z, s.zdjete);
     for (const Skroty::Zapis& e : sk.stos_na_sucho) dopisz_zapis(z, e.x, e.y, kat_obrotow(e.j, z.przyrost));
     zostaw(z, s.x, s.y, s.j, s.sb, s.sa);
+}
+
+// Nothing of the piece is drawn, and only its spine is followed, exactly,
+// to find where it leaves the turtle.
+bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    if (sk.krata || !stoi_poza(z, img)) return false;
+    double lox, hix, loy, hiy;
+    if (!ramka(sk, z, p, j, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
+    if (!p.zrownowazony) {
+        zostaw_po_suchu(sk, z, po_suchu(sk, z, p.kregoslup, j));
+        return true;
+    }
+    Kregoslup k{sk.srodek, z.px, z.py, z.b, z.a, j};
+    przejdz(p.kregoslup, k);
+    zostaw(z, k.x, k.y, k.j, k.sb, k.sa);
     return true;
 }
 
-// Marks at once the image's rows within the box, so that the lines drawn
-// there need not.
+bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
+    if (!stoi_poza(z, img)) return false;
+    const Sucho s = po_suchu(sk, z, p.ruchy, j);
+    // Truncation keeps order, so every line end lies in this box.
+    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys))
+        return false;
+    zostaw_po_suchu(sk, z, s);
+    return true;
+}
+
 // Marks the image's rows within [loy, hiy] as touched.
 void oznacz_wiersze(Obraz& img, double loy, double hiy) {
     if (hiy < 0 || loy > img.wys - 1) return;
@@ -884,6 +925,8 @@ void oznacz_wiersze(Obraz& img, double loy, double hiy) {
     img.brudne_do = std::max(img.brudne_do, static_cast<int>(std::min(img.wys - 1.0, std::ceil(hiy))));
 }
 
+// Marks at once the image's rows within the box, so that the lines drawn
+// there need not.
 bool w_ramce(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka(sk, z, p, j, lox, hix, loy, hiy)) return false;
