@@ -93,12 +93,15 @@ private:
 
     char z(const char* zbior) { return zbior[los_() % std::strlen(zbior)]; }
 
-    // Balanced brackets half of the time; otherwise any. Empty and short
-    // brackets are frequent: each going back truncates the position, and
-    // chains of them move the turtle far from its exact trace.
+    // Balanced brackets half of the time; otherwise any, and a quarter of
+    // the time with a `]` and a `[` put in besides, so that pieces go back
+    // past their own saves and leave saves open (as F[+F]F]-F[F does). Empty
+    // and short brackets are frequent: each going back truncates the
+    // position, and chains of them move the turtle far from its exact trace.
     std::string slowo(int od, int do_) {
         const int n = od + static_cast<int>(los_() % static_cast<unsigned>(do_ - od + 1));
-        const bool zrownowazone = los_() % 2 == 0;
+        const unsigned rodzaj = los_() % 4;
+        const bool zrownowazone = rodzaj < 2;
         static const char* const kawalki[] = {"F", "F", "F", "f", "+", "+", "-", "-", "[", "]",
                                               "X", "Y", "[]", "F[]", "F[]", "[F]", "f[]", "F[]F"};
         std::string s;
@@ -112,6 +115,10 @@ private:
         }
         if (zrownowazone)
             for (; glebokosc > 0; --glebokosc) s += ']';
+        if (rodzaj == 3) {
+            s.insert(los_() % (s.size() + 1), 1, ']');
+            s.insert(los_() % (s.size() + 1), 1, '[');
+        }
         return s;
     }
 
