@@ -14,6 +14,7 @@
 // zero steps: length 0: every step is exactly zero, the turtle never leaves the start, only its heading changes.
 // float moves: a piece's moves for a heading that is not whole turns: each move's turns as written, one float sum each.
 // reach: the most steps on the way from a piece's start to any of its places: none lies farther, whatever the heading.
+// step memo: a balanced piece's steps, move by move, from one start heading: its float sums depend on nothing else.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range (for a piece going back past its own saves, with the shared
@@ -29,6 +30,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,7 +42,7 @@
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
                                                 "box test", "zero steps", "subtree jump", "shared stack",
                                                 "repeat", "float moves",
-                                                "float far jump", "float box test"};
+                                                "float far jump", "float box test", "float step memo"};
 
 namespace {
 
@@ -324,6 +326,17 @@ struct Skroty {
     std::size_t starty_bajty = 0;
     std::string start;
     bool start_czeka = false;
+    // The float step memo: balanced pieces' float moves as they came out
+    // from one start heading (by piece and the heading's bits), made when a
+    // piece comes a second time from a heading; `widziane` the first times.
+    struct Pamietane {
+        const Kawalek* kw = nullptr;
+        std::vector<float> kroki;  // two a move: its step (F, f), or the heading it saves (first)
+        float kat = 0, sb = 0, sa = 0;  // where it leaves the heading, and its step
+    };
+    std::unordered_map<std::uint64_t, Pamietane> pamietane;
+    std::unordered_set<std::uint64_t> widziane;
+    std::size_t pamietane_liczby = 0;  // floats kept in it
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -1049,11 +1062,7 @@ struct RysikZmienny {
         if (rysuje) pen.do_(x, y);
         else pen.stan(x, y);
     }
-    __attribute__((always_inline)) void zapisz() {
-        z.stos_x.push_back(static_cast<int>(pen.cx));
-        z.stos_y.push_back(static_cast<int>(pen.cy));
-        z.stos_kat.push_back(k.kat);
-    }
+    __attribute__((always_inline)) void zapisz() { dopisz_zapis(z, pen.cx, pen.cy, k.kat); }
     __attribute__((always_inline)) bool wroc() {
         if (z.stos_x.empty()) return true;  // as in the plain loop: nothing
         k.kat = z.stos_kat.back();
@@ -1064,8 +1073,100 @@ struct RysikZmienny {
     }
 };
 
+// The walk that writes down a balanced piece's float moves for the memo.
+struct Zapamietanie {
+    KursZmienny k;
+    std::vector<float>& kroki;
+    std::vector<float>& zapisane;  // the headings of its saves still open
+    void obrot(std::int32_t d) {
+        k.obrot(d);
+        kroki.push_back(k.kat);
+        kroki.push_back(0.0f);
+    }
+    void naprzod(bool) {
+        k.krok();
+        kroki[kroki.size() - 2] = k.sb;
+        kroki.back() = k.sa;
+    }
+    void zapisz() { zapisane.push_back(k.kat); }
+    bool wroc() {
+        k.kat = zapisane.back();
+        k.nieaktualny = true;
+        zapisane.pop_back();
+        return true;
+    }
+};
+
+// The walk that draws a piece's float moves from the memo.
+template <class Pen>
+struct RysikPamieci {
+    float &x, &y;
+    const float* nastepny;  // the next move's two
+    const float* e;         // this move's
+    Pen& pen;
+    Zolw& z;
+    __attribute__((always_inline)) void obrot(std::int32_t) {
+        e = nastepny;
+        nastepny += 2;
+    }
+    __attribute__((always_inline)) void naprzod(bool rysuje) {
+        x += e[0];
+        y += e[1];
+        if (rysuje) pen.do_(x, y);
+        else pen.stan(x, y);
+    }
+    __attribute__((always_inline)) void zapisz() { dopisz_zapis(z, pen.cx, pen.cy, e[0]); }
+    __attribute__((always_inline)) bool wroc() {
+        wez_zapis(z, x, y);  // one of its own: the piece is balanced
+        pen.stan(x, y);
+        return true;
+    }
+};
+
+// The most floats the memo keeps.
+constexpr std::size_t NAJWIECEJ_PAMIETANYCH = 1u << 22;
+
+// The memo of piece p from the turtle's heading, made now if this is the
+// second time it comes from there; null if there is none.
+const Skroty::Pamietane* z_pamieci(Zolw& z, const Skompilowany& p) {
+    if (!p.zrownowazony || !wlaczony(z, SKROT_ZMIENNE_PAMIEC)) return nullptr;
+    Skroty& sk = dane(z);
+    std::uint32_t bity;
+    std::memcpy(&bity, &z.kat, sizeof bity);
+    const std::uint64_t klucz = static_cast<std::uint64_t>(p.kw->nr) << 32 | bity;
+    const auto it = sk.pamietane.find(klucz);
+    if (it != sk.pamietane.end()) return it->second.kw == p.kw ? &it->second : nullptr;
+    if (sk.pamietane_liczby + 2 * p.ruchy_z.size() > NAJWIECEJ_PAMIETANYCH) return nullptr;
+    if (sk.widziane.size() > NAJWIECEJ_PAMIETANYCH) sk.widziane.clear();
+    if (sk.widziane.insert(klucz).second) return nullptr;
+    Skroty::Pamietane& m = sk.pamietane[klucz];
+    m.kw = p.kw;
+    m.kroki.reserve(2 * p.ruchy_z.size());
+    std::vector<float> zapisane;
+    bool nieaktualny = false;
+    Zapamietanie w{{m.kat, m.sb, m.sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost}, m.kroki, zapisane};
+    m.kat = z.kat;
+    m.sb = z.b;
+    m.sa = z.a;
+    przejdz(p.ruchy_z, w);
+    w.k.krok();
+    sk.pamietane_liczby += m.kroki.size();
+    return &m;
+}
+
 template <class Pen>
 void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
+    if (const Skroty::Pamietane* m = z_pamieci(z, p)) {
+        ++dane(z).odpalenia[SKROT_ZMIENNE_PAMIEC];
+        float x = z.px, y = z.py;
+        Pen pen(img, x, y);
+        RysikPamieci<Pen> r{x, y, m->kroki.data(), nullptr, pen, z};
+        przejdz(p.ruchy_z, r);
+        z.odloz(x, y, m->sb, m->sa);
+        z.kat = m->kat;
+        pen.oddaj();
+        return;
+    }
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
     Pen pen(img, x, y);

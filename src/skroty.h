@@ -29,6 +29,7 @@ enum Skrot : unsigned {
     SKROT_ZMIENNE,          // float moves: a piece's moves, its heading not whole turns, turn by turn
     SKROT_ZMIENNE_DALEKO,   // the float far jump: such a piece off the image by its reach, its spine alone
     SKROT_ZMIENNE_RAMKA,    // the float box test: such a piece's rows marked at once by its reach
+    SKROT_ZMIENNE_PAMIEC,   // the float step memo: a balanced piece's steps from a start heading it came from before
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
