@@ -173,6 +173,7 @@ struct Skompilowany {
     mutable bool zmienne = false;
     mutable std::vector<std::int32_t> ruchy_z, kregoslup_z;
     mutable std::int32_t zasieg = 0;
+    mutable std::int32_t glebokosc = 0;  // of its brackets, at the most
 };
 
 // The walk that learns a piece's turn range, truncations and spine.
@@ -337,6 +338,7 @@ struct Skroty {
     std::unordered_map<std::uint64_t, Pamietane> pamietane;
     std::unordered_set<std::uint64_t> widziane;
     std::size_t pamietane_liczby = 0;  // floats kept in it
+    std::vector<int> stos_pamieci;     // the saves of a piece drawn from it
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -1005,6 +1007,7 @@ void skompiluj_zmienne(const Skompilowany& p) {
                 break;
         }
         p.zasieg = std::max(p.zasieg, kroki);
+        p.glebokosc = std::max(p.glebokosc, static_cast<std::int32_t>(kroki_zapisane.size()));
         wszystkie.dodaj(rodzaj);
         if (na_wierzchu) kregoslup.dodaj(rodzaj);
     }
@@ -1104,7 +1107,9 @@ struct RysikPamieci {
     const float* nastepny;  // the next move's two
     const float* e;         // this move's
     Pen& pen;
-    Zolw& z;
+    // Its saves, all its own and gone back to within it, need not reach the
+    // turtle's stacks: (x, y) pairs on a stack as deep as its brackets.
+    int* stos;
     __attribute__((always_inline)) void obrot(std::int32_t) {
         e = nastepny;
         nastepny += 2;
@@ -1115,9 +1120,15 @@ struct RysikPamieci {
         if (rysuje) pen.do_(x, y);
         else pen.stan(x, y);
     }
-    __attribute__((always_inline)) void zapisz() { dopisz_zapis(z, pen.cx, pen.cy, e[0]); }
+    __attribute__((always_inline)) void zapisz() {
+        stos[0] = pen.cx;
+        stos[1] = pen.cy;
+        stos += 2;
+    }
     __attribute__((always_inline)) bool wroc() {
-        wez_zapis(z, x, y);  // one of its own: the piece is balanced
+        stos -= 2;
+        x = static_cast<float>(stos[0]);
+        y = static_cast<float>(stos[1]);
         pen.stan(x, y);
         return true;
     }
@@ -1160,7 +1171,9 @@ void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
         ++dane(z).odpalenia[SKROT_ZMIENNE_PAMIEC];
         float x = z.px, y = z.py;
         Pen pen(img, x, y);
-        RysikPamieci<Pen> r{x, y, m->kroki.data(), nullptr, pen, z};
+        std::vector<int>& stos = dane(z).stos_pamieci;
+        stos.resize(2 * static_cast<std::size_t>(p.glebokosc));
+        RysikPamieci<Pen> r{x, y, m->kroki.data(), nullptr, pen, stos.data()};
         przejdz(p.ruchy_z, r);
         z.odloz(x, y, m->sb, m->sa);
         z.kat = m->kat;
