@@ -78,9 +78,10 @@ OWN_ISLAND = Fractal("own: quadratic island", "F+F+F+F", [("F", "F+F-F-FF+F+F-F"
 OWN_BUSH = Fractal("own: bush, two rules, 25.7 degrees", "X", [("X", "F[+X][-X]FX"), ("F", "FF")], 25.7)
 OWN_TIPS = Fractal("own: right-angled branches", "F", [("F", "F[+F]F[-F]F")], 90)
 # A drawing that takes seconds (row 12's heading leaves float's exact range,
-# so every turn needs its own cos and sin): Peano at 11 passes, mostly far
-# off the screen, is over in milliseconds.
-BIG = (UNLISTED, 11, 1)
+# so every new heading needs its own cos and sin: at 12 passes, 5.7 billion
+# symbols, about 3 s; at 11 about 1 s, too short): Peano at 11 passes,
+# mostly far off the screen, is over in milliseconds.
+BIG = (UNLISTED, 12, 1)
 
 # (fractal, passes, segment length) drawn on every screen size.
 FIGURES = [
