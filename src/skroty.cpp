@@ -774,16 +774,19 @@ bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz
     return true;
 }
 
+// The repeat's memory: starts are noted for pieces going back to at most
+// NAJWIECEJ_ZDJETYCH of the turtle's saves, up to PAMIEC_STARTOW bytes in
+// all, NARZUT_STARTU of them counted for the set's own bookkeeping of each.
+constexpr std::size_t NAJWIECEJ_ZDJETYCH = 64;
+constexpr std::size_t PAMIEC_STARTOW = std::size_t{1} << 20;
+constexpr std::size_t NARZUT_STARTU = 64;
+
 // The repeat: on the lattice, where the piece starts, the heading classes
 // and the turtle's saves it goes back to settle every line it draws. Once
 // drawn from such a start, its pixels stay white; from the same start again
 // it would draw nothing new, so it is one jump by its traces. Starts not
 // seen yet are noted once the piece is done (see zapamietaj_start); its
 // rows were marked then.
-constexpr std::size_t NAJWIECEJ_ZDJETYCH = 64;          // saves gone back to, for a start to be noted
-constexpr std::size_t PAMIEC_STARTOW = std::size_t{1} << 20;  // bytes of starts noted, at most
-constexpr std::size_t NARZUT_STARTU = 64;                     // ... and the bytes the set spends on each
-
 bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     NaKracie k;
     if (zdjete_zapisy(z, p) > NAJWIECEJ_ZDJETYCH || !na_kracie(sk, z, p, j, img, k)) return false;
