@@ -376,6 +376,10 @@ TEST(Skroty, ZmienneKierunki) {
         // going back past the piece's own saves, and saves left open
         {{"F", "F", "F[+F]F]-F[F", "~", "~", 25.7f, 1, 300, 300, 256, 5}, SKROT_ZMIENNE},
         {{"[[F", "F", "F]-F]]+F[F", "~", "~", 0.25f, 2, 200, 100, 48, 5}, SKROT_ZMIENNE},
+        // a piece off the image that comes back by steps without lines: its reach counts them
+        {{"ffffffffffffffffffffffffffffffX", "X", "++++++ffffffffffffffffffffffffffF", "~", "~", 30.0001f, 1, 10, 10,
+          256, 1},
+         SKROT_ZMIENNE},
         // long runs of turns, split into moves of turns alone
         {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
           200, 200, 256, 3},
