@@ -25,7 +25,9 @@
 // A piece those leave to the symbols, its heading drifted off whole turns
 // or its angle not whole, runs its float moves instead: with the turtle's
 // own float sums, turn by turn, and steps by heading through the turtle's
-// cache, the balanced ones first offered to KOLEJNOSC_ZMIENNE below.
+// cache, the balanced ones first offered to KOLEJNOSC_ZMIENNE below. A
+// balanced piece drawn (by the float box test or not) from a heading it came
+// from before takes its steps from the step memo instead.
 #include "skroty.h"
 
 #include <cmath>
