@@ -51,13 +51,15 @@ std::string blad_sdl(const char* co) {
     return std::string(co) + ": " + SDL_GetError();
 }
 
-// What SDL is told before every SDL_Init: the program's own signal handlers
-// stay; on Windows the process is aware of each monitor's scaling, so that
-// the screen's size and the window are in real pixels (one line one pixel
-// wide), not stretched by the system at 125 % or 150 %.
-void podpowiedzi_sdl() {
+// What comes before every SDL_Init: the program's own signal handlers stay;
+// on Windows the process is aware of each monitor's scaling, so that the
+// screen's size and the window are in real pixels (one line one pixel wide),
+// not stretched by the system at 125 % or 150 %; a lost display ends the
+// program our way, whichever thread meets it.
+void przed_sdl() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    pilnuj_ekranu();
 }
 
 // Keys that go to the queue: anything that types a character (letters,
@@ -389,11 +391,10 @@ private:
 
     // SDL, the screen's size and, once asked for, the window shown black.
     Start uruchom(SDL_Window*& okno, int& w, int& h, std::string& powod) {
-        podpowiedzi_sdl();
+        przed_sdl();
         // The window surface in plain memory (X shared memory under X11): a GL
         // framebuffer would cost a tenth of a second at every opening.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        pilnuj_ekranu();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             powod = blad_sdl("SDL_Init");
             return Start::blad;
@@ -700,7 +701,7 @@ bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h) {
 #endif
     // SDL from this thread, started and stopped here: no window, and the
     // window's thread is not running (this is for drawing without one).
-    podpowiedzi_sdl();
+    przed_sdl();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         k.blad = blad_sdl("SDL_Init");
         SDL_Quit();
