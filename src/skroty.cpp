@@ -304,6 +304,7 @@ struct Skroty {
     float* srodek = nullptr;  // the entry of j = 0
     int wypelnione_od = 1, wypelnione_do = 0;
     int klasy = 0;       // heading classes; 0: no tracing (angle not whole)
+    int klasa(int j) const { return ((j % klasy) + klasy) % klasy; }  // the heading class of j
     bool krata = false;  // on the lattice
     std::vector<Skompilowany> kawalki;  // by Kawalek::nr
     std::vector<int> stos_j;            // j of the saves made within one piece
@@ -604,7 +605,7 @@ struct Slad {
 // The trace of stretch i of a piece for the heading class of j, made once
 // per stretch and class.
 const Obrys& obrys(const Skroty& sk, const Skompilowany& p, std::size_t i, int j) {
-    const int klasa = ((j % sk.klasy) + sk.klasy) % sk.klasy;
+    const int klasa = sk.klasa(j);
     std::vector<Obrys>& wszystkie = p.obrysy;
     if (wszystkie.empty()) wszystkie.resize(p.przedzialy.size() * static_cast<std::size_t>(sk.klasy));
     Obrys& o = wszystkie[i * static_cast<std::size_t>(sk.klasy) + static_cast<std::size_t>(klasa)];
@@ -646,6 +647,24 @@ bool obroty_ruchow(Skroty& sk, const Zolw& z, const Skompilowany& p, int j, int&
 // Whether [lo, hi] x [dol, gora] (whole pixels) misses the image.
 bool poza(double lo, double hi, double dol, double gora, const Obraz& img) {
     return hi < 0 || lo >= img.szer || gora < 0 || dol >= img.wys;
+}
+
+// A trace's box (its extremes in segment lengths) drawn from (x, y) with
+// segments of length d, in pixels.
+struct Pudlo {
+    double lox, hix, loy, hiy;
+};
+Pudlo pudlo(double x, double y, double d, double minx, double maxx, double miny, double maxy) {
+    const double x1 = x + d * minx, x2 = x + d * maxx, y1 = y + d * miny, y2 = y + d * maxy;
+    return {std::min(x1, x2), std::max(x1, x2), std::min(y1, y2), std::max(y1, y2)};
+}
+
+// Whether a walk on the lattice within box b is exactly its trace: it never
+// reaches an axis through 0 nor leaves the whole floats.
+bool krata_mozna(const Pudlo& b) {
+    constexpr double GRANICA = 16777216.0 - 1.0;
+    if ((b.lox <= 0 && b.hix >= 0) || (b.loy <= 0 && b.hiy >= 0)) return false;
+    return !(b.lox < -GRANICA || b.hix > GRANICA || b.loy < -GRANICA || b.hiy > GRANICA);
 }
 
 // Whether the turtle stands off the image.
@@ -710,11 +729,11 @@ bool ramka(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, double
     hix = hiy = -HUGE_VAL;
     po_przedzialach(sk, z, p, j, [&](double x, double y, int, const Obrys& o) {
         M = std::max(M, std::max(std::fabs(x), std::fabs(y)));
-        const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
-        lox = std::min(lox, std::min(x1, x2));
-        hix = std::max(hix, std::max(x1, x2));
-        loy = std::min(loy, std::min(y1, y2));
-        hiy = std::max(hiy, std::max(y1, y2));
+        const Pudlo b = pudlo(x, y, d, o.minx, o.maxx, o.miny, o.maxy);
+        lox = std::min(lox, b.lox);
+        hix = std::max(hix, b.hix);
+        loy = std::min(loy, b.loy);
+        hiy = std::max(hiy, b.hiy);
     });
     return poszerz(z, p, M, lox, hix, loy, hiy);
 }
@@ -736,15 +755,12 @@ struct NaKracie {
 bool na_kracie(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, const Obraz& img, NaKracie& k) {
     if (!sk.krata || z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
     const double d = z.dlugosc;
-    constexpr double GRANICA = 16777216.0 - 1.0;
     bool mozna = true;
     po_przedzialach(sk, z, p, j, [&](double x, double y, int js, const Obrys& o) {
-        const double x1 = x + d * o.minx, x2 = x + d * o.maxx, y1 = y + d * o.miny, y2 = y + d * o.maxy;
-        const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
-        if ((lox <= 0 && hix >= 0) || (loy <= 0 && hiy >= 0)) mozna = false;
-        if (lox < -GRANICA || hix > GRANICA || loy < -GRANICA || hiy > GRANICA) mozna = false;
+        const Pudlo b = pudlo(x, y, d, o.minx, o.maxx, o.miny, o.maxy);
+        if (!krata_mozna(b)) mozna = false;
         // Off the image by a whole pixel: the lines' ends are these whole numbers.
-        if (!poza(lox, hix, loy, hiy, img)) k.poza = false;
+        if (!poza(b.lox, b.hix, b.loy, b.hiy, img)) k.poza = false;
         k.x = x;
         k.y = y;
         k.j = js;
@@ -791,21 +807,21 @@ constexpr std::size_t NARZUT_STARTU = 64;
 // rows were marked then.
 bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     NaKracie k;
-    if (zdjete_zapisy(z, p) > NAJWIECEJ_ZDJETYCH || !na_kracie(sk, z, p, j, img, k)) return false;
+    const std::size_t zdjete = zdjete_zapisy(z, p);
+    if (zdjete > NAJWIECEJ_ZDJETYCH || !na_kracie(sk, z, p, j, img, k)) return false;
     std::string& s = sk.start;
     s.clear();
     const auto dopisz = [&s](long long v) { s.append(reinterpret_cast<const char*>(&v), sizeof v); };
-    const auto klasa = [&sk](int jj) { return ((jj % sk.klasy) + sk.klasy) % sk.klasy; };
     dopisz(p.kw->nr);
     dopisz(static_cast<long long>(z.px));
     dopisz(static_cast<long long>(z.py));
-    dopisz(klasa(j));
-    const std::size_t zapisy = z.stos_x.size(), zdjete = zdjete_zapisy(z, p);
+    dopisz(sk.klasa(j));
+    const std::size_t zapisy = z.stos_x.size();
     dopisz(static_cast<long long>(zdjete));
     for (std::size_t i = 1; i <= zdjete; ++i) {
         dopisz(z.stos_x[zapisy - i]);
         dopisz(z.stos_y[zapisy - i]);
-        dopisz(klasa(sk.sprzed[i - 1]));
+        dopisz(sk.klasa(sk.sprzed[i - 1]));
     }
     if (sk.starty_obrazu != &img) {
         sk.starty.clear();
@@ -1305,7 +1321,7 @@ Skroty::SladDrzewa slad_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int 
             if (poziom == 1 || !s.rozwija(d)) {
                 krok(ch);
             } else {
-                const int k = ((klasa + obrot) % sk.klasy + sk.klasy) % sk.klasy;
+                const int k = sk.klasa(klasa + obrot);
                 const Skroty::SladDrzewa p = slad_drzewa(sk, s, d, poziom - 1, k);
                 if (!p.ok) ok = false;
                 t.minx = std::min(t.minx, u + p.minx);
@@ -1371,17 +1387,13 @@ bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, cons
         sk.slady.clear();
         sk.slady_slowa = &s;
     }
-    const Skroty::SladDrzewa t = slad_drzewa(sk, s, c, poziom, ((j % sk.klasy) + sk.klasy) % sk.klasy);
+    const Skroty::SladDrzewa t = slad_drzewa(sk, s, c, poziom, sk.klasa(j));
     if (!t.ok || j + t.obrot_min < -sk.zakres || j + t.obrot_max > sk.zakres) return false;
     // As the lattice jump of a piece (przeskok_na_kracie), with the subtree's trace.
     const double d = z.dlugosc, x = z.px, y = z.py;
-    const double x1 = x + d * static_cast<double>(t.minx), x2 = x + d * static_cast<double>(t.maxx);
-    const double y1 = y + d * static_cast<double>(t.miny), y2 = y + d * static_cast<double>(t.maxy);
-    const double lox = std::min(x1, x2), hix = std::max(x1, x2), loy = std::min(y1, y2), hiy = std::max(y1, y2);
-    constexpr double GRANICA = 16777216.0 - 1.0;
-    if ((lox <= 0 && hix >= 0) || (loy <= 0 && hiy >= 0)) return false;
-    if (lox < -GRANICA || hix > GRANICA || loy < -GRANICA || hiy > GRANICA) return false;
-    if (!poza(lox, hix, loy, hiy, img)) return false;
+    const Pudlo b = pudlo(x, y, d, static_cast<double>(t.minx), static_cast<double>(t.maxx),
+                          static_cast<double>(t.miny), static_cast<double>(t.maxy));
+    if (!krata_mozna(b) || !poza(b.lox, b.hix, b.loy, b.hiy, img)) return false;
     // Every step on the way must be on the lattice too.
     if (j + t.obrot_min < sk.wypelnione_od || j + t.obrot_max > sk.wypelnione_do)
         sk.wypelnij(j + t.obrot_min, j + t.obrot_max);
