@@ -26,6 +26,10 @@ const Wiersz KATALOG[ILE_WIERSZY] = {
     {"YXY", "X", "---FYX+YFY+XYF---", "Y", "+XF-XYX-FX+", 90.0f},
 };
 
+Reguly reguly_wiersza(const Wiersz& w) {
+    return zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
+}
+
 void wczytaj_wiersz(int nr) {
     const Wiersz& w = KATALOG[nr - 1];
     zbior = w.zbior;

@@ -1,6 +1,8 @@
 // The console front end: the menu loop, the catalogue and the own fractal.
 #pragma once
 
+#include "lsystem.h"
+
 // One row of the catalogue: a complete fractal definition.
 struct Wiersz {
     const char* zbior;
@@ -14,6 +16,8 @@ struct Wiersz {
 // Rows 1..12 of the catalogue (row 12 is not in the menu's text).
 inline constexpr int ILE_WIERSZY = 12;
 extern const Wiersz KATALOG[ILE_WIERSZY];
+// A row's rules, ready for rewriting.
+Reguly reguly_wiersza(const Wiersz& w);
 
 // Loads catalogue row `nr` (1..12) into the fractal definition.
 void wczytaj_wiersz(int nr);

@@ -212,7 +212,7 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     if (z.wiersz != 0) {
         const Wiersz& w = KATALOG[z.wiersz - 1];
         aksjomat = w.zbior;
-        reguly = zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
+        reguly = reguly_wiersza(w);
         kat = w.przyrost_kat;
     } else {
         aksjomat = z.aksjomat;

@@ -8,10 +8,7 @@
 
 namespace {
 
-Reguly reguly_wiersza(int nr) {
-    const Wiersz& w = KATALOG[nr - 1];
-    return zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
-}
+Reguly reguly_wiersza(int nr) { return reguly_wiersza(KATALOG[nr - 1]); }
 
 // An own definition: axiom and two rules ("~" for none).
 struct Def {

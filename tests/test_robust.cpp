@@ -323,8 +323,7 @@ TEST_F(Odpornosc, OgromneIlosciIteracji) {
             sprawdz(co, "1\n" + std::to_string(nr) + "\n" + ile + "\n1\n1\nn\nk\n",
                     katalog + PYTANIE_ITERACJE + odmowa_za_dlugie() + PYTANIE_ITERACJE + po_iteracjach, 1);
             const Wiersz& w = KATALOG[nr - 1];
-            EXPECT_EQ(slowo.tekst(), przepisz(w.zbior, zbuduj_reguly(w.regula, w.regula_wzor, w.regula2,
-                                                                     w.regula_wzor2), 1))
+            EXPECT_EQ(slowo.tekst(), przepisz(w.zbior, reguly_wiersza(w), 1))
                 << co;
         }
     }

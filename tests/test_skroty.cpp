@@ -415,7 +415,7 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
     };
     for (const Przypadek& p : tabela) {
         const Wiersz& w = KATALOG[p.wiersz - 1];
-        const Reguly r = zbuduj_reguly(w.regula, w.regula_wzor, w.regula2, w.regula_wzor2);
+        const Reguly r = reguly_wiersza(w);
         Slowo s;
         ASSERT_EQ(s.przygotuj(w.zbior, r, p.n), Slowo::Stan::gotowe);
         Obraz obrazy[2] = {Obraz(1920, 1080), Obraz(1920, 1080)};

@@ -258,7 +258,7 @@ TEST_F(WierszPolecen, DopasowanieWypelniaObraz) {
             const std::string przebiegi = std::to_string(n);
             Slowo s;
             const Wiersz& wr = KATALOG[r - 1];
-            ASSERT_EQ(s.przygotuj(wr.zbior, zbuduj_reguly(wr.regula, wr.regula_wzor, wr.regula2, wr.regula_wzor2), n),
+            ASSERT_EQ(s.przygotuj(wr.zbior, reguly_wiersza(wr), n),
                       Slowo::Stan::gotowe);
             // Measured from far inside, where every place is positive as it
             // is in the image (truncation toward zero rounds negative places
