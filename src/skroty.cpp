@@ -169,7 +169,9 @@ struct Skompilowany {
     std::int32_t obciecia = 0;
     std::int32_t netto = 0;  // a balanced piece's net turns, start to end
     bool ma_F = false;       // whether it draws a line
-    mutable std::vector<Obrys> obrysy;  // by stretch and heading class, made as needed
+    // Its stretches' traces, by stretch i and heading class c (key i * klasy
+    // + c), made as needed: a piece rarely meets more than a few classes.
+    mutable std::unordered_map<std::uint32_t, Obrys> obrysy;
     // Float moves, and for a balanced piece their spine and its reach; made
     // as needed (skompiluj_zmienne).
     mutable bool zmienne = false;
@@ -307,6 +309,7 @@ struct Skroty {
     int klasa(int j) const { return ((j % klasy) + klasy) % klasy; }  // the heading class of j
     bool krata = false;  // on the lattice
     std::vector<Skompilowany> kawalki;  // by Kawalek::nr
+    std::size_t obrysy_bajty = 0;       // what the pieces' traces take, about, since last forgotten
     std::vector<int> stos_j;            // j of the saves made within one piece
     std::vector<int> sprzed;            // j of the turtle's saves one piece goes back to, newest first
     struct Zapis {
@@ -602,13 +605,25 @@ struct Slad {
     }
 };
 
+// The pieces' traces are kept up to PAMIEC_OBRYSOW bytes; past that they
+// are all forgotten before the next piece (zapomnij_obrysy), and made again
+// as needed. NARZUT_OBRYSU: a map node's own bookkeeping.
+constexpr std::size_t PAMIEC_OBRYSOW = std::size_t{16} << 20;
+constexpr std::size_t NARZUT_OBRYSU = 32;
+
+void zapomnij_obrysy(Skroty& sk) {
+    if (sk.obrysy_bajty <= PAMIEC_OBRYSOW) return;
+    for (Skompilowany& p : sk.kawalki) std::unordered_map<std::uint32_t, Obrys>().swap(p.obrysy);
+    sk.obrysy_bajty = 0;
+}
+
 // The trace of stretch i of a piece for the heading class of j, made once
-// per stretch and class.
-const Obrys& obrys(const Skroty& sk, const Skompilowany& p, std::size_t i, int j) {
+// per stretch and class (until forgotten).
+const Obrys& obrys(Skroty& sk, const Skompilowany& p, std::size_t i, int j) {
     const int klasa = sk.klasa(j);
-    std::vector<Obrys>& wszystkie = p.obrysy;
-    if (wszystkie.empty()) wszystkie.resize(p.przedzialy.size() * static_cast<std::size_t>(sk.klasy));
-    Obrys& o = wszystkie[i * static_cast<std::size_t>(sk.klasy) + static_cast<std::size_t>(klasa)];
+    const auto klucz =
+        static_cast<std::uint32_t>(i * static_cast<std::size_t>(sk.klasy) + static_cast<std::size_t>(klasa));
+    Obrys& o = p.obrysy[klucz];
     if (o.gotowy) return o;
     const double kat_ = static_cast<double>(sk.przyrost);
     const long long stopnie = static_cast<long long>(std::fmod(kat_, 360.0));
@@ -618,6 +633,8 @@ const Obrys& obrys(const Skroty& sk, const Skompilowany& p, std::size_t i, int j
     o.dy = s.w;
     o.koniec = static_cast<int>(s.obrot_);
     o.gotowy = true;
+    sk.obrysy_bajty +=
+        sizeof(std::pair<const std::uint32_t, Obrys>) + NARZUT_OBRYSU + o.otwarte.capacity() * sizeof(Miejsce);
     return o;
 }
 
@@ -679,7 +696,7 @@ bool stoi_poza(const Zolw& z, const Obraz& img) {
 // later one at the turtle's save it goes back to (heading from sk.sprzed)
 // or, with none left, where the one before ends. f(x, y, j, trace).
 template <class F>
-void po_przedzialach(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, F&& f) {
+void po_przedzialach(Skroty& sk, const Zolw& z, const Skompilowany& p, int j, F&& f) {
     const std::size_t zapisy = z.stos_x.size();
     const double d = z.dlugosc;
     double x = z.px, y = z.py;
@@ -721,7 +738,7 @@ bool poszerz(const Zolw& z, const Skompilowany& p, double M, double& lox, double
 // turtle to from here: its stretches' exact traces, widened by all the
 // float and truncation error it could gather. False when that cannot be
 // vouched for.
-bool ramka(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, double& lox, double& hix, double& loy,
+bool ramka(Skroty& sk, const Zolw& z, const Skompilowany& p, int j, double& lox, double& hix, double& loy,
            double& hiy) {
     const double d = z.dlugosc;
     double M = 0;
@@ -752,7 +769,7 @@ struct NaKracie {
 // so each step adds exactly the length and its tiny remainder across is
 // absorbed: the turtle's float walk is exactly its traces. Whether it is so
 // for this piece from here.
-bool na_kracie(const Skroty& sk, const Zolw& z, const Skompilowany& p, int j, const Obraz& img, NaKracie& k) {
+bool na_kracie(Skroty& sk, const Zolw& z, const Skompilowany& p, int j, const Obraz& img, NaKracie& k) {
     if (!sk.krata || z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
     const double d = z.dlugosc;
     bool mozna = true;
@@ -1465,6 +1482,7 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     if (!sk.wielokrotnosc(z.kat, j)) return false;
     const Skompilowany& p = sk.skompilowany(kw);
     if (p.ruchy.empty() || (!p.samodzielny && !wlaczony(z, SKROT_WSPOLNY))) return false;
+    zapomnij_obrysy(sk);
     // Rare: a heading near the table's end; its symbols leave the table
     // exactly where it stops holding.
     int od = 0, do_ = 0;
