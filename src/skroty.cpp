@@ -15,6 +15,7 @@
 // float moves: a piece's moves for a heading that is not whole turns: each move's turns as written, one float sum each.
 // reach: the most steps on the way from a piece's start to any of its places: none lies farther, whatever the heading.
 // step memo: a balanced piece's steps, move by move, from one start heading: its float sums depend on nothing else.
+// whole-degree step: a heading of whole degrees off the exact range, its step's floats known from its class's cos and sin.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range (for a piece going back past its own saves, with the shared
@@ -44,11 +45,13 @@
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
                                                 "box test", "zero steps", "subtree jump", "shared stack",
                                                 "repeat", "float moves",
-                                                "float far jump", "float box test", "float step memo"};
+                                                "float far jump", "float box test", "float step memo",
+                                                "whole-degree steps"};
 
 namespace {
 
 struct Skompilowany;
+struct Stopnie;
 // A shortcut for a piece starting at heading j: true when it did the
 // piece's whole job, false when it left the turtle and the image as they
 // were.
@@ -345,6 +348,7 @@ struct Skroty {
     std::unordered_set<std::uint64_t> widziane;
     std::size_t pamietane_liczby = 0;  // floats kept in it
     std::vector<int> stos_pamieci;     // the saves of a piece drawn from it
+    std::unique_ptr<Stopnie> stopnie;  // whole-degree steps, made when first needed
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -1054,6 +1058,61 @@ void skompiluj_zmienne(const Skompilowany& p) {
     p.zmienne = true;
 }
 
+// ---- whole-degree steps ----
+//
+// A heading k of whole degrees becomes r = radiany(k), a tiny delta off k's
+// exact angle, so that cos r = cos(c + delta) for k's class c = k mod 360:
+// cos c - delta sin c to within delta^2. delta is found exactly, with
+// pi / 180 split in three (A and B of 28 bits, so that k A and k B are
+// exact for a k of float's 24 bits). Where the whole interval the library's
+// cos r may lie in (STOPNIE_BLAD around that) gives one float, that float is
+// the step's, and likewise for sin; otherwise the library computes it.
+constexpr double PI_180_A = 0x1.1df46a2p-6, PI_180_B = 0x1.4a74e46p-36, PI_180_C = -0x1.1f13a09916b7ap-65;
+constexpr double STOPNIE_DELTA = 0x1p-23;  // |delta| taken, at the most (it stays below 1e-8)
+// What the library's cos or sin of |r| < 2^26 may be off by (1 ulp in
+// glibc; a pi of 64 bits reducing r, as x87 code does, about 4e-12), with
+// the table's and the estimate's own rounding and delta's square besides.
+constexpr double STOPNIE_BLAD = 2e-11;
+
+struct Stopnie {
+    double cos_[360], sin_[360];  // of each class's angle, to within an ulp
+    double dl;                    // the segment length
+    std::uint64_t trafienia = 0;  // steps it gave
+    explicit Stopnie(int dlugosc) : dl(dlugosc) {
+        const long double pi = 3.14159265358979323846264338327950288L;
+        for (int c = 0; c < 360; ++c) {
+            cos_[c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
+            sin_[c] = static_cast<double>(std::sin(static_cast<long double>(c) * pi / 180.0L));
+        }
+    }
+};
+
+// The step of heading k when known so; false leaves (sb, sa) alone.
+__attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, float k, float& sb, float& sa) {
+    if (!(std::fabs(k) < 2147483648.0f) || std::floor(k) != k) return false;
+    const double kd = k;
+    const double delta = ((radiany(k) - kd * PI_180_A) - kd * PI_180_B) - kd * PI_180_C;
+    if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
+    int c = static_cast<int>(static_cast<std::int32_t>(k) % 360);
+    if (c < 0) c += 360;
+    const double ec = t.cos_[c] - t.sin_[c] * delta, es = t.sin_[c] + t.cos_[c] * delta;
+    // Rounding keeps order: every value between the two ends gives theirs.
+    const float b1 = static_cast<float>((ec - STOPNIE_BLAD) * t.dl), b2 = static_cast<float>((ec + STOPNIE_BLAD) * t.dl);
+    const float a1 = static_cast<float>((es - STOPNIE_BLAD) * t.dl), a2 = static_cast<float>((es + STOPNIE_BLAD) * t.dl);
+    if (b1 != b2 || a1 != a2) return false;
+    sb = b1;
+    sa = a1;
+    return true;
+}
+
+// The table for this drawing, if the shortcut is on and the steps not zero.
+Stopnie* stopnie_dla(Zolw& z) {
+    if (!wlaczony(z, SKROT_STOPNIE) || z.dlugosc == 0) return nullptr;
+    Skroty& sk = dane(z);
+    if (!sk.stopnie) sk.stopnie.reset(new Stopnie(z.dlugosc));
+    return sk.stopnie.get();
+}
+
 // The heading along float moves: the turtle's float sums, turn by turn as
 // the plain loop makes them, and the step of a heading fetched (through the
 // turtle's cache) only when a move needs it. On the caller's locals, as
@@ -1064,6 +1123,7 @@ struct KursZmienny {
     Zolw::Wpis* const pamiec;  // a copy: a pixel written may alias the turtle's
     const int dlugosc;
     const float przyrost;
+    Stopnie* const stopnie;  // whole-degree steps, if on
     __attribute__((always_inline)) void obrot(std::int32_t d) {
         const std::uint32_t ile = static_cast<std::uint32_t>(d) & 31, znaki = static_cast<std::uint32_t>(d) >> 5;
         // The first turn, or none, as an addition: x - p is x + -p, and
@@ -1075,7 +1135,10 @@ struct KursZmienny {
     }
     __attribute__((always_inline)) void krok() {
         if (nieaktualny) {
-            krok_z_pamieci(pamiec, dlugosc, kat, sb, sa);
+            krok_z_pamieci(pamiec, kat, sb, sa, [this](float k, float& b_, float& a_) {
+                if (stopnie && krok_ze_stopni(*stopnie, k, b_, a_)) ++stopnie->trafienia;
+                else krok_dla(k, dlugosc, b_, a_);
+            });
             nieaktualny = false;
         }
     }
@@ -1193,7 +1256,7 @@ const Skroty::Pamietane* z_pamieci(Zolw& z, const Skompilowany& p) {
     m.kroki.reserve(2 * p.ruchy_z.size());
     std::vector<float> zapisane;
     bool nieaktualny = false;
-    Zapamietanie w{{m.kat, m.sb, m.sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost}, m.kroki, zapisane};
+    Zapamietanie w{{m.kat, m.sb, m.sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, stopnie_dla(z)}, m.kroki, zapisane};
     m.kat = z.kat;
     m.sb = z.b;
     m.sa = z.a;
@@ -1221,7 +1284,7 @@ void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
     Pen pen(img, x, y);
-    RysikZmienny<Pen> r{x, y, {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost}, pen, z};
+    RysikZmienny<Pen> r{x, y, {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, stopnie_dla(z)}, pen, z};
     przejdz(p.ruchy_z, r);
     r.k.zostaw(z, x, y);
     pen.oddaj();
@@ -1262,7 +1325,7 @@ bool przeskok_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
     if (!ramka_zasiegu(z, p, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
-    KregoslupZmienny w{x, y, {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost}};
+    KregoslupZmienny w{x, y, {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, stopnie_dla(z)}};
     przejdz(p.kregoslup_z, w);
     w.k.zostaw(z, x, y);
     return true;
@@ -1466,7 +1529,12 @@ void bez_ruchu_koniec(Zolw& z, Obraz& img) {
     z.przelicz_krok();
 }
 
-Odpalenia odpalenia(const Zolw& z) { return z.skroty ? z.skroty->odpalenia : Odpalenia{}; }
+Odpalenia odpalenia(const Zolw& z) {
+    if (!z.skroty) return Odpalenia{};
+    Odpalenia o = z.skroty->odpalenia;
+    if (z.skroty->stopnie) o[SKROT_STOPNIE] = z.skroty->stopnie->trafienia;
+    return o;
+}
 
 std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img) {
     return po_obrotach<Pioro>(z, s, n, img);

@@ -30,6 +30,7 @@ enum Skrot : unsigned {
     SKROT_ZMIENNE_DALEKO,   // the float far jump: such a piece off the image by its reach, its spine alone
     SKROT_ZMIENNE_RAMKA,    // the float box test: such a piece's rows marked at once by its reach
     SKROT_ZMIENNE_PAMIEC,   // the float step memo: a balanced piece's steps from a start heading it came from before
+    SKROT_STOPNIE,          // whole-degree steps: a new heading of whole degrees stepped from its class's cos and sin
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }

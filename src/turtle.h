@@ -51,9 +51,12 @@ inline int obetnij_sprzetowo(float v) {
 #endif
 }
 
+// A heading in radians, as the step is computed from it.
+inline double radiany(float kat_) { return static_cast<double>(kat_) * 3.141592653589793 / 180.0; }
+
 // The step for a heading: computed in double, kept as float.
 inline void krok_dla(float kat_, int dl, float& b_, float& a_) {
-    const double r = static_cast<double>(kat_) * 3.141592653589793 / 180.0;
+    const double r = radiany(kat_);
     b_ = static_cast<float>(std::cos(r) * dl);
     a_ = static_cast<float>(std::sin(r) * dl);
 }
@@ -117,19 +120,25 @@ struct Zolw {
     }
 };
 
-// The step (sb, sa) for heading k of length dl through the turtle's cache
-// `pamiec` (Zolw::pamiec's entries).
-__attribute__((always_inline)) inline void krok_z_pamieci(Zolw::Wpis* pamiec, int dl, float k, float& sb, float& sa) {
+// The step (sb, sa) for heading k through the turtle's cache `pamiec`
+// (Zolw::pamiec's entries); on a miss licz(k, b, a) computes it.
+template <class Licz>
+__attribute__((always_inline)) inline void krok_z_pamieci(Zolw::Wpis* pamiec, float k, float& sb, float& sa, Licz&& licz) {
     std::uint32_t bity;
     static_assert(sizeof bity == sizeof k, "float is 32 bits");
     __builtin_memcpy(&bity, &k, sizeof bity);
     Zolw::Wpis& w = pamiec[(bity * 2654435761u) >> 20 & (Zolw::ROZMIAR_PAMIECI - 1)];
     if (w.klucz != bity) {
         w.klucz = bity;
-        krok_dla(k, dl, w.b, w.a);
+        licz(k, w.b, w.a);
     }
     sb = w.b;
     sa = w.a;
+}
+
+// ... of length dl.
+__attribute__((always_inline)) inline void krok_z_pamieci(Zolw::Wpis* pamiec, int dl, float k, float& sb, float& sa) {
+    krok_z_pamieci(pamiec, k, sb, sa, [dl](float kk, float& b_, float& a_) { krok_dla(kk, dl, b_, a_); });
 }
 
 inline void Zolw::przelicz_krok() { krok_z_pamieci(pamiec.data(), dlugosc, kat, b, a); }

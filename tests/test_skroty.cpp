@@ -373,6 +373,10 @@ TEST(Skroty, ZmienneKierunki) {
         {{"--F", "F", "F[+F]F[-F][F]", "~", "~", -22.5f, 3, 300, 40, 16, 5}, SKROT_ZMIENNE_DALEKO},
         // a heading that leaves the exact range: 2 turns a step at 1000 degrees
         {{"F", "F", "F+F+F-F", "~", "~", 1000.0f, 1, 300, 300, 256, 6}, SKROT_ZMIENNE},
+        // ... whole degrees, stepped from their class; negative and long steps too
+        {{"F", "F", "F+F+F-F", "~", "~", 1000.0f, 1, 300, 300, 256, 6}, SKROT_STOPNIE},
+        {{"-F", "F", "F-F-F+F", "~", "~", 65537.0f, -7, 200, 200, 48, 6}, SKROT_STOPNIE},
+        {{"F", "F", "F+F+F-F", "~", "~", 3.3e8f, 40000, 100, 100, 256, 6}, SKROT_STOPNIE},
         // sums that round at once, lines leaving the image and coming back
         {{"F", "F", "F+F+F-F", "~", "~", 7777777.0f, 3, 64, 64, 16, 6}, SKROT_ZMIENNE_RAMKA},
         {{"X", "X", "FfFF-[X]+[X]", "~", "~", 3.3e8f, 5, 30, 30, 48, 8}, SKROT_ZMIENNE_DALEKO},
@@ -415,6 +419,7 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
         {10, 8, SKROT_ZERO, 0},
         {12, 8, SKROT_ZMIENNE},   // its heading drifts out of the exact range
         {12, 8, SKROT_ZMIENNE_RAMKA},
+        {12, 8, SKROT_STOPNIE},   // ... its headings whole degrees
     };
     for (const Przypadek& p : tabela) {
         const Wiersz& w = KATALOG[p.wiersz - 1];
