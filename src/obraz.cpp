@@ -22,9 +22,12 @@ struct Walk {
     std::int64_t major(std::int64_t i) const { return m0 + sm * i; }
     std::int64_t minor(std::int64_t i) const {
         if (len == 0) return n0;
+        if (male()) return n0 + sn * ((2 * i * dn + len) / (2 * len));
         const i128 num = static_cast<i128>(2) * i * dn + len;
         return n0 + sn * static_cast<std::int64_t>(num / (static_cast<i128>(2) * len));
     }
+    // Whether 2 i dn + len, i in [0, len], fits 64 bits (it is below 2^62).
+    bool male() const { return len < (std::int64_t{1} << 30) && dn < (std::int64_t{1} << 30); }
 };
 
 // First step in [lo, hi] whose minor coordinate is inside [0, limit), given
@@ -74,6 +77,17 @@ void line_przycinana(int x1, int y1, int x2, int y2, Obraz& img) {
     if ((x1 < 0 && x2 < 0) || (x1 >= W && x2 >= W) || (y1 < 0 && y2 < 0) || (y1 >= H && y2 >= H))
         return;
 
+    // A line of one step or none: its two ends, each where it is inside.
+    if (std::llabs(static_cast<std::int64_t>(x2) - x1) <= 1 && std::llabs(static_cast<std::int64_t>(y2) - y1) <= 1) {
+        for (const auto& [x, y] : {std::pair<int, int>{x1, y1}, std::pair<int, int>{x2, y2}}) {
+            if (x < 0 || x >= W || y < 0 || y >= H) continue;
+            img.piksele[static_cast<std::size_t>(y) * static_cast<std::size_t>(W) + static_cast<std::size_t>(x)] = 255;
+            img.brudne_od = std::min(img.brudne_od, y);
+            img.brudne_do = std::max(img.brudne_do, y);
+        }
+        return;
+    }
+
     const bool x_major = std::llabs(static_cast<std::int64_t>(x2) - x1) >=
                          std::llabs(static_cast<std::int64_t>(y2) - y1);
     // Always walk toward the larger major coordinate, so that a line and its
@@ -113,7 +127,9 @@ void line_przycinana(int x1, int y1, int x2, int y2, Obraz& img) {
     std::int64_t m = w.major(lo), n = w.minor(lo);
     const std::int64_t two_len = 2 * w.len;
     std::int64_t rem = 0;
-    if (w.len > 0) {
+    if (w.len > 0 && w.male()) {
+        rem = (2 * lo * w.dn + w.len) % two_len;
+    } else if (w.len > 0) {
         const i128 num = static_cast<i128>(2) * lo * w.dn + w.len;
         rem = static_cast<std::int64_t>(num % two_len);
     }

@@ -43,11 +43,14 @@ TEST(Linia, KsztaltyIKonce) {
 
 // A clipped line sets exactly the pixels that the same line sets in a larger
 // image, as far as they fall inside the smaller one.
+// Lines of any length, and lines of one step across the edges.
 TEST(Linia, PrzycinanieNieZmieniaPikseli) {
     std::mt19937 gen(12345);
-    std::uniform_int_distribution<int> d(-60, 100);
-    for (int i = 0; i < 3000; ++i) {
-        const int x1 = d(gen), y1 = d(gen), x2 = d(gen), y2 = d(gen);
+    std::uniform_int_distribution<int> d(-60, 100), brzeg(-2, 42), krok(-1, 1);
+    for (int i = 0; i < 6000; ++i) {
+        const bool krotka = i % 2 == 1;
+        const int x1 = krotka ? brzeg(gen) : d(gen), y1 = krotka ? brzeg(gen) : d(gen);
+        const int x2 = krotka ? x1 + krok(gen) : d(gen), y2 = krotka ? y1 + krok(gen) : d(gen);
         Obraz duzy(200, 200), maly(40, 30);
         line(x1 + 80, y1 + 80, x2 + 80, y2 + 80, duzy);
         line(x1, y1, x2, y2, maly);
