@@ -1089,11 +1089,13 @@ struct Stopnie {
 
 // The step of heading k when known so; false leaves (sb, sa) alone.
 __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, float k, float& sb, float& sa) {
-    if (!(std::fabs(k) < 2147483648.0f) || std::floor(k) != k) return false;
+    if (!(std::fabs(k) < 2147483648.0f)) return false;
+    const std::int32_t ki = static_cast<std::int32_t>(k);
+    if (static_cast<float>(ki) != k) return false;  // not whole
     const double kd = k;
     const double delta = ((radiany(k) - kd * PI_180_A) - kd * PI_180_B) - kd * PI_180_C;
     if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
-    int c = static_cast<int>(static_cast<std::int32_t>(k) % 360);
+    int c = static_cast<int>(ki % 360);
     if (c < 0) c += 360;
     const double ec = t.cos_[c] - t.sin_[c] * delta, es = t.sin_[c] + t.cos_[c] * delta;
     // Rounding keeps order: every value between the two ends gives theirs.
