@@ -374,8 +374,6 @@ struct Skroty {
     }
 };
 
-void UsunSkroty::operator()(Skroty* s) const { delete s; }
-
 Skroty::Skroty(const Zolw& z) : przyrost(z.przyrost), dlugosc(z.dlugosc) {
     // Headings up to 2^24 are exact whole numbers in float; keep a margin
     // for the longest run of turns inside one prepared piece.
@@ -1594,3 +1592,6 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
     narysuj_zmienne<Pioro>(z, p, img);
     return true;
 }
+
+// Here, where every type the shortcuts' data holds is complete.
+void UsunSkroty::operator()(Skroty* s) const { delete s; }
