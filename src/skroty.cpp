@@ -1150,6 +1150,11 @@ struct KursZmienny {
     }
 };
 
+// The turtle's float heading for a walk on the caller's locals.
+KursZmienny kurs_zmienny(Zolw& z, float& kat, float& sb, float& sa, bool& nieaktualny) {
+    return {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, stopnie_dla(z)};
+}
+
 // The walk that draws float moves with `Pen`, against the turtle's own
 // stacks (so a piece may go back past its saves, as in the plain loop).
 template <class Pen>
@@ -1256,7 +1261,7 @@ const Skroty::Pamietane* z_pamieci(Zolw& z, const Skompilowany& p) {
     m.kroki.reserve(2 * p.ruchy_z.size());
     std::vector<float> zapisane;
     bool nieaktualny = false;
-    Zapamietanie w{{m.kat, m.sb, m.sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, stopnie_dla(z)}, m.kroki, zapisane};
+    Zapamietanie w{kurs_zmienny(z, m.kat, m.sb, m.sa, nieaktualny), m.kroki, zapisane};
     m.kat = z.kat;
     m.sb = z.b;
     m.sa = z.a;
@@ -1284,7 +1289,7 @@ void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
     Pen pen(img, x, y);
-    RysikZmienny<Pen> r{x, y, {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, stopnie_dla(z)}, pen, z};
+    RysikZmienny<Pen> r{x, y, kurs_zmienny(z, kat, sb, sa, nieaktualny), pen, z};
     przejdz(p.ruchy_z, r);
     r.k.zostaw(z, x, y);
     pen.oddaj();
@@ -1325,7 +1330,7 @@ bool przeskok_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
     if (!ramka_zasiegu(z, p, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
-    KregoslupZmienny w{x, y, {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, stopnie_dla(z)}};
+    KregoslupZmienny w{x, y, kurs_zmienny(z, kat, sb, sa, nieaktualny)};
     przejdz(p.kregoslup_z, w);
     w.k.zostaw(z, x, y);
     return true;
