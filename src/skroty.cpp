@@ -1075,8 +1075,8 @@ constexpr double STOPNIE_BLAD = 2e-11;
 struct Stopnie {
     double cos_[360], sin_[360];  // of each class's angle, to within an ulp
     double dl;                    // the segment length
-    std::uint64_t trafienia = 0;  // steps it gave
-    explicit Stopnie(int dlugosc) : dl(dlugosc) {
+    std::uint64_t& trafienia;     // steps it gave: the shortcut's counter
+    Stopnie(int dlugosc, std::uint64_t& licznik) : dl(dlugosc), trafienia(licznik) {
         const long double pi = 3.14159265358979323846264338327950288L;
         for (int c = 0; c < 360; ++c) {
             cos_[c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
@@ -1109,7 +1109,7 @@ __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, floa
 Stopnie* stopnie_dla(Zolw& z) {
     if (!wlaczony(z, SKROT_STOPNIE) || z.dlugosc == 0) return nullptr;
     Skroty& sk = dane(z);
-    if (!sk.stopnie) sk.stopnie.reset(new Stopnie(z.dlugosc));
+    if (!sk.stopnie) sk.stopnie.reset(new Stopnie(z.dlugosc, sk.odpalenia[SKROT_STOPNIE]));
     return sk.stopnie.get();
 }
 
@@ -1534,12 +1534,7 @@ void bez_ruchu_koniec(Zolw& z, Obraz& img) {
     z.przelicz_krok();
 }
 
-Odpalenia odpalenia(const Zolw& z) {
-    if (!z.skroty) return Odpalenia{};
-    Odpalenia o = z.skroty->odpalenia;
-    if (z.skroty->stopnie) o[SKROT_STOPNIE] = z.skroty->stopnie->trafienia;
-    return o;
-}
+Odpalenia odpalenia(const Zolw& z) { return z.skroty ? z.skroty->odpalenia : Odpalenia{}; }
 
 std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img) {
     return po_obrotach<Pioro>(z, s, n, img);
