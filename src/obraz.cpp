@@ -22,12 +22,23 @@ struct Walk {
     std::int64_t major(std::int64_t i) const { return m0 + sm * i; }
     std::int64_t minor(std::int64_t i) const {
         if (len == 0) return n0;
-        if (male()) return n0 + sn * ((2 * i * dn + len) / (2 * len));
-        const i128 num = static_cast<i128>(2) * i * dn + len;
-        return n0 + sn * static_cast<std::int64_t>(num / (static_cast<i128>(2) * len));
+        std::int64_t q, r;
+        dziel(i, q, r);
+        return n0 + sn * q;
     }
-    // Whether 2 i dn + len, i in [0, len], fits 64 bits (it is below 2^62).
-    bool male() const { return len < (std::int64_t{1} << 30) && dn < (std::int64_t{1} << 30); }
+    // (2 i dn + len) / (2 len) for i in [0, len], len > 0: quotient q and
+    // remainder r; in 64 bits where that fits (below 2^62), else in 128.
+    void dziel(std::int64_t i, std::int64_t& q, std::int64_t& r) const {
+        if (len < (std::int64_t{1} << 30) && dn < (std::int64_t{1} << 30)) {
+            const std::int64_t num = 2 * i * dn + len;
+            q = num / (2 * len);
+            r = num % (2 * len);
+            return;
+        }
+        const i128 num = static_cast<i128>(2) * i * dn + len;
+        q = static_cast<std::int64_t>(num / (static_cast<i128>(2) * len));
+        r = static_cast<std::int64_t>(num % (static_cast<i128>(2) * len));
+    }
 };
 
 // First step in [lo, hi] whose minor coordinate is inside [0, limit), given
@@ -127,11 +138,9 @@ void line_przycinana(int x1, int y1, int x2, int y2, Obraz& img) {
     std::int64_t m = w.major(lo), n = w.minor(lo);
     const std::int64_t two_len = 2 * w.len;
     std::int64_t rem = 0;
-    if (w.len > 0 && w.male()) {
-        rem = (2 * lo * w.dn + w.len) % two_len;
-    } else if (w.len > 0) {
-        const i128 num = static_cast<i128>(2) * lo * w.dn + w.len;
-        rem = static_cast<std::int64_t>(num % two_len);
+    if (w.len > 0) {
+        std::int64_t q;
+        w.dziel(lo, q, rem);
     }
     const std::int64_t two_dn = 2 * w.dn;
     std::uint8_t* const px = img.piksele.data();
