@@ -97,7 +97,8 @@ struct Prowadzenie {
     bool kawalek(const Kawalek& k) {
         if (wolno) return tekst(k.tekst.data(), k.tekst.size());
         if (bez_ruchu_) bez_ruchu(z, k);
-        else if (!wykonaj_kawalek(z, k, img) && !wykonaj_kawalek_zmienny(z, k, img)) wykonaj_w_obrazie(z, k.polecenia.data(), k.polecenia.size(), img);
+        else if (!wykonaj_kawalek(z, k, img) && !wykonaj_kawalek_zmienny(z, k, img))
+            wykonaj_w_obrazie(z, k.polecenia.data(), k.polecenia.size(), img);
         return po(k.tekst.size());
     }
 
