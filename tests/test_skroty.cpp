@@ -347,11 +347,11 @@ TEST(Skroty, KawalkiNiesamodzielne) {
         {{"F", "F", "F[+F[-F]F", "~", "~", 45, 1, 300, 300, 256, 6}, SKROT_KIERUNKI},  // saves left open
         {{"X", "X", "F[+X]F]-X[f", "~", "~", 60, 2, 100, 300, 16, 6}, SKROT_WSPOLNY},
         {{"F", "F", "F[+F]F]-F[F", "~", "~", 90, 1, 300, 300, 256, 6}, SKROT_POWTORKA},
-        // The same start twice, then once more with only the save gone back
-        // to other than before (its x, its y, its heading): no repeat.
         // Hundreds of stretches a piece, at one of 360 heading classes each
         // time: more traces than they may keep, forgotten and made again.
         {{"X", "X", "XYF[+", "Y", "YF]F", 1, 1, 300, 300, NAJWIEKSZY_KAWALEK, 600}, SKROT_WSPOLNY},
+        // The same start twice, then once more with only the save gone back
+        // to other than before (its x, its y, its heading): no repeat.
         {{"[fX++f--[fXf[++f--X", "X", "]F", "~", "~", 90, 1, 100, 100, 256, 1}, SKROT_POWTORKA},
         {{"[fX++f--[fX++f+f+[+f-fX", "X", "]F", "~", "~", 90, 1, 100, 100, 256, 1}, SKROT_POWTORKA},
         {{"[fX++f--[fX++f[++fX", "X", "]F", "~", "~", 90, 1, 100, 100, 256, 1}, SKROT_POWTORKA},
