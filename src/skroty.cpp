@@ -298,6 +298,9 @@ __attribute__((always_inline)) inline void krok_z(const float* srodek, int j, fl
 
 // ---- the shortcuts' data ----
 
+// Dry runs that may meet the image in a row before they are thinned out.
+constexpr int NA_SUCHO_PROBY = 3;
+
 struct Skroty {
     Odpalenia odpalenia{};
     const float przyrost;
@@ -319,6 +322,8 @@ struct Skroty {
         int x, y, j;
     };
     std::vector<Zapis> stos_na_sucho;  // saves of a dry run
+    int sucho_chybione = 0;            // dry runs in a row that met the image (capped)
+    unsigned sucho_pominiete = 0;      // chances of a dry run counted while they are thinned out
     bool bez_ruchu_F = false;          // zero steps: an F came, the start pixel is drawn
     // Traces of subtrees on the lattice, by symbol, level and heading class,
     // for the word `slady_slowa`.
@@ -965,10 +970,20 @@ bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& i
 
 bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     if (!stoi_poza(z, img)) return false;
+    // After more than NA_SUCHO_PROBY misses in a row, only every 2nd, 4th,
+    // ... at most 64th chance is taken: a figure along the image's edge
+    // would otherwise follow nearly every piece twice.
+    if (sk.sucho_chybione > NA_SUCHO_PROBY) {
+        const unsigned co_ile = 1u << std::min(sk.sucho_chybione - NA_SUCHO_PROBY, 6);
+        if (++sk.sucho_pominiete % co_ile != 0) return false;
+    }
     const Sucho s = po_suchu(sk, z, p.ruchy, j);
     // Truncation keeps order, so every line end lies in this box.
-    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys))
+    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys)) {
+        sk.sucho_chybione = std::min(sk.sucho_chybione + 1, NA_SUCHO_PROBY + 6);
         return false;
+    }
+    sk.sucho_chybione = 0;
     zostaw_po_suchu(sk, z, s);
     return true;
 }
