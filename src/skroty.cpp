@@ -73,7 +73,7 @@ constexpr Proba KOLEJNOSC[] = {
     {SKROT_POWTORKA, powtorka},
     // off the lattice, starting off the image, its widened box missing it: the spine alone
     {SKROT_DALEKO, przeskok_daleki},
-    // starting off the image: followed without drawing, kept if it never reached it
+    // starting off the image: followed without drawing, kept if it never reached it (tried less after misses)
     {SKROT_NA_SUCHO, na_sucho},
     // its widened box known: the rows marked at once, the moves drawn without noting them
     {SKROT_RAMKA, w_ramce},
