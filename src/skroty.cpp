@@ -457,14 +457,18 @@ __attribute__((always_inline)) inline void dopisz_zapis(Zolw& z, int x, int y, f
     z.stos_kat.push_back(kat);
 }
 
-// The turtle's newest save taken back and forgotten, as `]` does: (x, y)
-// its place (its heading is the caller's to read first).
-inline void wez_zapis(Zolw& z, float& x, float& y) {
-    x = static_cast<float>(z.stos_x.back());
-    y = static_cast<float>(z.stos_y.back());
+// The turtle's newest save taken back and forgotten, as `]` does, and the
+// pen placed there: (x, y) its place (its heading is the caller's to read
+// first).
+template <class Pen>
+__attribute__((always_inline)) inline void wez_zapis(Zolw& z, float& x, float& y, Pen& pen) {
+    const int sx = z.stos_x.back(), sy = z.stos_y.back();
+    x = static_cast<float>(sx);
+    y = static_cast<float>(sy);
     z.stos_x.pop_back();
     z.stos_y.pop_back();
     z.stos_kat.pop_back();
+    pen.wroc_na(sx, sy);
 }
 
 // The turtle's stacks after a piece taken at once: the saves it went back
@@ -552,8 +556,7 @@ struct Rysik {
             stos_j.pop_back();
         }
         krok_z(srodek, j, sb, sa);
-        wez_zapis(z, x, y);
-        pen.stan(x, y);
+        wez_zapis(z, x, y, pen);
         return true;
     }
 };
@@ -1191,8 +1194,7 @@ struct RysikZmienny {
         if (z.stos_x.empty()) return true;  // as in the plain loop: nothing
         k.kat = z.stos_kat.back();
         k.nieaktualny = true;
-        wez_zapis(z, x, y);
-        pen.stan(x, y);
+        wez_zapis(z, x, y, pen);
         return true;
     }
 };
@@ -1250,7 +1252,7 @@ struct RysikPamieci {
         stos -= 2;
         x = static_cast<float>(stos[0]);
         y = static_cast<float>(stos[1]);
-        pen.stan(x, y);
+        pen.wroc_na(stos[0], stos[1]);
         return true;
     }
 };

@@ -155,8 +155,8 @@ struct Odcinek {
 
 // A pen draws the turtle's lines: do_(nx, ny) a line from where the turtle
 // stands to (trunc nx, trunc ny), which becomes its place; stan(x, y) places
-// it anew without a line; oddaj() at the end of a run. cx, cy: trunc of the
-// turtle's position, which a save keeps.
+// it anew without a line, wroc_na(sx, sy) at a saved place; oddaj() at the
+// end of a run. cx, cy: trunc of the turtle's position, which a save keeps.
 //
 // The image pen: pixel for pixel `line`, with line starts carried over from
 // the previous end, short lines set directly and lines wholly off the image
@@ -219,17 +219,32 @@ struct PioroT {
     void stan(float x, float y) {
         cx = obetnij(x);
         cy = obetnij(y);
-        w_obrazie = static_cast<unsigned>(cx) < static_cast<unsigned>(szer) &&
-                    static_cast<unsigned>(cy) < static_cast<unsigned>(wys);
-        postawiony = false;
-        if (w_obrazie) {
-            ymin = std::min(ymin, cy);
-            ymax = std::max(ymax, cy);
-        }
+        postaw();
+    }
+    // Placed anew at a saved place, as stan(float(sx), float(sy)) without
+    // the way back: a save holds obetnij of a float, which float gives back
+    // exactly (whole below 2^24, the float itself above, and the saturated
+    // ends come back saturated).
+    __attribute__((always_inline)) void wroc_na(int sx, int sy) {
+        cx = sx;
+        cy = sy;
+        postaw();
     }
     void oddaj() {
         img.brudne_od = ymin;
         img.brudne_do = ymax;
+    }
+
+  private:
+    // (cx, cy) just set anew.
+    __attribute__((always_inline)) void postaw() {
+        w_obrazie = static_cast<unsigned>(cx) < static_cast<unsigned>(szer) &&
+                    static_cast<unsigned>(cy) < static_cast<unsigned>(wys);
+        postawiony = false;
+        if (Sledz && w_obrazie) {
+            ymin = std::min(ymin, cy);
+            ymax = std::max(ymax, cy);
+        }
     }
 };
 // The pen that notes the rows it touches, line by line.
@@ -252,6 +267,7 @@ struct PioroZapisu {
         cx = obetnij(x);
         cy = obetnij(y);
     }
+    void wroc_na(int sx, int sy) { stan(static_cast<float>(sx), static_cast<float>(sy)); }
     void oddaj() {}
 };
 
