@@ -455,11 +455,11 @@ def terminal(args):
 def closing(args):
     rng = random.Random(args.seed)
     print("zamykanie: seed %d" % args.seed)
-    # The moments: a fast drawing of about a second, a slow drawing of a few
+    # The moments: a fast drawing of half a second or more, a slow drawing of a few
     # seconds (one symbol a millisecond, however fast the turtle), the
     # console key, the window key; the delay is random within each.
     moments = [
-        ("szybkie rysowanie", b"1\n12\n10\n1\nn\n", 1.5),  # row 12: every turn its own cos and sin
+        ("szybkie rysowanie", b"1\n12\n11\n1\nn\n", 1.5),  # row 12: every turn its own cos and sin
         ("powolne rysowanie", b"1\n3\n5\n5\nt\n", 3.0),
         ("klawisz konsoli", b"1\n3\n4\n10\nn\n", 0.5),
         ("klawisz okna", b"1\n3\n4\n10\nn\n", 0.5),
@@ -771,8 +771,9 @@ def lost_display(args):
     moments = [
         ("klawisz konsoli", SMALL, "console key", (0.0, 0.3), "server"),
         ("klawisz okna", SMALL, "window key", (0.0, 0.3), "server"),
-        # row 12 at 11 passes: every turn its own cos and sin, seconds of drawing
-        ("szybkie rysowanie", b"1\n12\n11\n1\nn\n", "drawing", (0.05, 0.6), "server"),
+        # row 12 at 12 passes: every turn its own cos and sin, about two seconds
+        # of drawing on a fast machine (11 passes can end within the delay)
+        ("szybkie rysowanie", b"1\n12\n12\n1\nn\n", "drawing", (0.05, 0.6), "server"),
         ("powolne rysowanie", b"1\n3\n5\n5\nt\n", "drawing", (0.05, 1.5), "server"),
         ("klawisz okna, xkill", SMALL, "window key", (0.0, 0.3), "xkill"),
     ]
