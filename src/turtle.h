@@ -200,6 +200,20 @@ struct PioroT {
                 ymin = std::min(ymin, ey);
                 ymax = std::max(ymax, ey);
             }
+        } else if (w_obrazie != koniec_w && static_cast<unsigned>(ex) - static_cast<unsigned>(cx) + 1u <= 2u &&
+                   static_cast<unsigned>(ey) - static_cast<unsigned>(cy) + 1u <= 2u) {
+            // A line of one step across the image's edge: its end where that
+            // is on the image, else its start (set already unless the turtle
+            // was placed anew). Neither end is INT_MIN, one being a pixel.
+            if (koniec_w) {
+                pix[static_cast<std::ptrdiff_t>(ey) * szer + ex] = 255;
+                if (Sledz) {
+                    ymin = std::min(ymin, ey);
+                    ymax = std::max(ymax, ey);
+                }
+            } else if (!postawiony) {
+                pix[static_cast<std::ptrdiff_t>(cy) * szer + cx] = 255;
+            }
         } else {
             if (ex == INT_MIN) ex = obetnij(nx);
             if (ey == INT_MIN) ey = obetnij(ny);
