@@ -31,6 +31,7 @@
 // from before takes its steps from the step memo instead.
 #include "skroty.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1090,8 +1091,36 @@ constexpr double STOPNIE_DELTA = 0x1p-23;  // |delta| taken, at the most (it sta
 // the table's and the estimate's own rounding and delta's square besides.
 constexpr double STOPNIE_BLAD = 2e-11;
 
+// The most |delta| has for any whole float heading below 2^31 (7.75e-9, at
+// 2141824384; the tests try every one of them), with a margin; with double
+// arithmetic as written (FLT_EVAL_METHOD 0), which radiany's bits assume.
+constexpr double STOPNIE_DELTA_NAJWIECEJ = 0x1.1p-27;
+constexpr bool DELTA_STOPNI_ZNANA = FLT_EVAL_METHOD == 0;
+
+// The step of a heading of class c lying delta off the class's angle, from
+// the class's cos and sin, where the estimate leaves no doubt; false where
+// it does. Each of its roundings keeps order, so its four floats grow or
+// shrink with delta.
+__attribute__((always_inline)) inline bool z_klasy(const double* cos_, const double* sin_, double dl, int c,
+                                                   double delta, float& sb, float& sa) {
+    const double ec = cos_[c] - sin_[c] * delta, es = sin_[c] + cos_[c] * delta;
+    // Rounding keeps order: every value between the two ends gives theirs.
+    const float b1 = static_cast<float>((ec - STOPNIE_BLAD) * dl), b2 = static_cast<float>((ec + STOPNIE_BLAD) * dl);
+    const float a1 = static_cast<float>((es - STOPNIE_BLAD) * dl), a2 = static_cast<float>((es + STOPNIE_BLAD) * dl);
+    if (b1 != b2 || a1 != a2) return false;
+    sb = b1;
+    sa = a1;
+    return true;
+}
+
 struct Stopnie {
     double cos_[360], sin_[360];  // of each class's angle, to within an ulp
+    // Where z_klasy gives one step at both ends of [-STOPNIE_DELTA_NAJWIECEJ,
+    // STOPNIE_DELTA_NAJWIECEJ], it gives that step for every delta between
+    // (its floats keep order): the class's every heading has that step,
+    // and delta need not be found.
+    bool staly_[360];
+    float b_[360], a_[360];       // that step, where staly_
     double dl;                    // the segment length
     std::uint64_t& trafienia;     // steps it gave: the shortcut's counter
     Stopnie(int dlugosc, std::uint64_t& licznik) : dl(dlugosc), trafienia(licznik) {
@@ -1100,27 +1129,36 @@ struct Stopnie {
             cos_[c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
             sin_[c] = static_cast<double>(std::sin(static_cast<long double>(c) * pi / 180.0L));
         }
+        for (int c = 0; c < 360; ++c) {
+            float b2 = 0, a2 = 0;
+            b_[c] = a_[c] = 0;
+            staly_[c] = DELTA_STOPNI_ZNANA && z_klasy(cos_, sin_, dl, c, -STOPNIE_DELTA_NAJWIECEJ, b_[c], a_[c]) &&
+                        z_klasy(cos_, sin_, dl, c, STOPNIE_DELTA_NAJWIECEJ, b2, a2) && b2 == b_[c] && a2 == a_[c];
+        }
     }
 };
+
+// How far radiany(k) lies off k's exact angle.
+inline double delta_z(float k) {
+    const double kd = k;
+    return ((radiany(k) - kd * PI_180_A) - kd * PI_180_B) - kd * PI_180_C;
+}
 
 // The step of heading k when known so; false leaves (sb, sa) alone.
 __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, float k, float& sb, float& sa) {
     if (!(std::fabs(k) < 2147483648.0f)) return false;
     const std::int32_t ki = static_cast<std::int32_t>(k);
     if (static_cast<float>(ki) != k) return false;  // not whole
-    const double kd = k;
-    const double delta = ((radiany(k) - kd * PI_180_A) - kd * PI_180_B) - kd * PI_180_C;
-    if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
     int c = static_cast<int>(ki % 360);
     if (c < 0) c += 360;
-    const double ec = t.cos_[c] - t.sin_[c] * delta, es = t.sin_[c] + t.cos_[c] * delta;
-    // Rounding keeps order: every value between the two ends gives theirs.
-    const float b1 = static_cast<float>((ec - STOPNIE_BLAD) * t.dl), b2 = static_cast<float>((ec + STOPNIE_BLAD) * t.dl);
-    const float a1 = static_cast<float>((es - STOPNIE_BLAD) * t.dl), a2 = static_cast<float>((es + STOPNIE_BLAD) * t.dl);
-    if (b1 != b2 || a1 != a2) return false;
-    sb = b1;
-    sa = a1;
-    return true;
+    if (t.staly_[c]) {
+        sb = t.b_[c];
+        sa = t.a_[c];
+        return true;
+    }
+    const double delta = delta_z(k);
+    if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
+    return z_klasy(t.cos_, t.sin_, t.dl, c, delta, sb, sa);
 }
 
 // The table for this drawing, if the shortcut is on and the steps not zero.
@@ -1608,6 +1646,17 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
     }
     narysuj_zmienne<Pioro>(z, p, img);
     return true;
+}
+
+const double DELTA_STOPNI_NAJWIECEJ = STOPNIE_DELTA_NAJWIECEJ;
+double delta_stopni(float k) { return delta_z(k); }
+
+bool krok_stopni(float k, int dl, float& b, float& a) {
+    static std::uint64_t licznik = 0;
+    static std::unordered_map<int, std::unique_ptr<Stopnie>> tablice;  // by length
+    std::unique_ptr<Stopnie>& t = tablice[dl];
+    if (!t) t.reset(new Stopnie(dl, licznik));
+    return krok_ze_stopni(*t, k, b, a);
 }
 
 // Here, where every type the shortcuts' data holds is complete.

@@ -66,6 +66,14 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img);
 class Slowo;
 bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img);
 
+// The whole-degree steps, for the tests: how far the turtle's radians of
+// heading k lie off k's exact angle (delta); the most |delta| they take any
+// whole heading below 2^31 to have; and heading k's step at length dl as
+// they give it (false where they leave it to the library).
+double delta_stopni(float k);
+extern const double DELTA_STOPNI_NAJWIECEJ;
+bool krok_stopni(float k, int dl, float& b, float& a);
+
 // Zero steps: whether, from here on, every step of the drawing is exactly
 // zero (length 0 and a heading that can never leave float's finite range),
 // so that the turtle never moves. Then only its heading is followed, by

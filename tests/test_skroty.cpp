@@ -440,3 +440,32 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
             << "row " << p.wiersz << " at " << p.n << " differs without " << NAZWY_SKROTOW[p.skrot];
     }
 }
+
+// The whole-degree steps against the turtle's own: for every whole float
+// heading below 2^31 (and, by symmetry, above -2^31), delta within the
+// bound they take for granted; for every 7th of them, at two lengths, each
+// step they give the one krok_dla computes.
+TEST(Skroty, StopnieKazdegoCalegoKierunku) {
+    double najwiecej = 0;
+    std::uint64_t ktory = 0, proby = 0, dane = 0, zle = 0;
+    for (std::int64_t i = 0; i < (std::int64_t{1} << 31); ++ktory) {
+        const float k = static_cast<float>(i);
+        const double d = delta_stopni(k);
+        najwiecej = std::max(najwiecej, std::fabs(d));
+        if (delta_stopni(-k) != -d) ++zle;
+        for (const int dl : {1, -1000}) {
+            if (ktory % 7 != 0) break;
+            float b, a, wb, wa;
+            ++proby;
+            if (!krok_stopni(k, dl, b, a)) continue;
+            ++dane;
+            krok_dla(k, dl, wb, wa);
+            if (b != wb || a != wa) ++zle;
+        }
+        // whole floats: every integer below 2^24, then one every ulp
+        i += i < (1 << 24) ? 1 : std::int64_t{1} << (63 - __builtin_clzll(static_cast<unsigned long long>(i)) - 23);
+    }
+    EXPECT_LE(najwiecej, DELTA_STOPNI_NAJWIECEJ);
+    EXPECT_EQ(zle, 0u);
+    EXPECT_GT(dane, proby / 10 * 9);  // the shortcut takes almost all of them
+}
