@@ -1653,9 +1653,8 @@ double delta_stopni(float k) { return delta_z(k); }
 
 bool krok_stopni(float k, int dl, float& b, float& a) {
     static std::uint64_t licznik = 0;
-    static std::unordered_map<int, std::unique_ptr<Stopnie>> tablice;  // by length
-    std::unique_ptr<Stopnie>& t = tablice[dl];
-    if (!t) t.reset(new Stopnie(dl, licznik));
+    static std::unique_ptr<Stopnie> t;  // the table of the last length asked
+    if (!t || t->dl != dl) t.reset(new Stopnie(dl, licznik));
     return krok_ze_stopni(*t, k, b, a);
 }
 

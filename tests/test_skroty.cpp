@@ -446,15 +446,26 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
 // bound they take for granted; for every 7th of them, at two lengths, each
 // step they give the one krok_dla computes.
 TEST(Skroty, StopnieKazdegoCalegoKierunku) {
+    // Every whole float from 0 to 2^31: each integer below 2^24, then one every ulp.
+    auto nastepny = [](std::int64_t i) {
+        return i + (i < (1 << 24) ? 1 : std::int64_t{1} << (63 - __builtin_clzll(static_cast<unsigned long long>(i)) - 23));
+    };
+    constexpr std::int64_t KONIEC = std::int64_t{1} << 31;
     double najwiecej = 0;
-    std::uint64_t ktory = 0, proby = 0, dane = 0, zle = 0;
-    for (std::int64_t i = 0; i < (std::int64_t{1} << 31); ++ktory) {
+    std::uint64_t zle = 0;
+    for (std::int64_t i = 0; i < KONIEC; i = nastepny(i)) {
         const float k = static_cast<float>(i);
         const double d = delta_stopni(k);
         najwiecej = std::max(najwiecej, std::fabs(d));
         if (delta_stopni(-k) != -d) ++zle;
-        for (const int dl : {1, -1000}) {
-            if (ktory % 7 != 0) break;
+    }
+    EXPECT_LE(najwiecej, DELTA_STOPNI_NAJWIECEJ);
+    EXPECT_EQ(zle, 0u) << "delta not odd";
+    for (const int dl : {1, -1000}) {
+        std::uint64_t ktory = 0, proby = 0, dane = 0;
+        for (std::int64_t i = 0; i < KONIEC; i = nastepny(i)) {
+            if (ktory++ % 7 != 0) continue;
+            const float k = static_cast<float>(i);
             float b, a, wb, wa;
             ++proby;
             if (!krok_stopni(k, dl, b, a)) continue;
@@ -462,10 +473,7 @@ TEST(Skroty, StopnieKazdegoCalegoKierunku) {
             krok_dla(k, dl, wb, wa);
             if (b != wb || a != wa) ++zle;
         }
-        // whole floats: every integer below 2^24, then one every ulp
-        i += i < (1 << 24) ? 1 : std::int64_t{1} << (63 - __builtin_clzll(static_cast<unsigned long long>(i)) - 23);
+        EXPECT_EQ(zle, 0u) << "length " << dl;
+        EXPECT_GT(dane, proby / 10 * 9) << "length " << dl;  // the shortcut takes almost all of them
     }
-    EXPECT_LE(najwiecej, DELTA_STOPNI_NAJWIECEJ);
-    EXPECT_EQ(zle, 0u);
-    EXPECT_GT(dane, proby / 10 * 9);  // the shortcut takes almost all of them
 }
