@@ -1128,8 +1128,6 @@ struct Stopnie {
         for (int c = 0; c < 360; ++c) {
             cos_[c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
             sin_[c] = static_cast<double>(std::sin(static_cast<long double>(c) * pi / 180.0L));
-        }
-        for (int c = 0; c < 360; ++c) {
             float b2 = 0, a2 = 0;
             b_[c] = a_[c] = 0;
             staly_[c] = DELTA_STOPNI_ZNANA && z_klasy(cos_, sin_, dl, c, -STOPNIE_DELTA_NAJWIECEJ, b_[c], a_[c]) &&

@@ -196,10 +196,7 @@ struct PioroT {
             } else {
                 line_wewnatrz(cx, cy, ex, ey, pix, szer);
             }
-            if (Sledz) {
-                ymin = std::min(ymin, ey);
-                ymax = std::max(ymax, ey);
-            }
+            wiersz(ey);
         } else if (w_obrazie != koniec_w && static_cast<unsigned>(ex) - static_cast<unsigned>(cx) + 1u <= 2u &&
                    static_cast<unsigned>(ey) - static_cast<unsigned>(cy) + 1u <= 2u) {
             // A line of one step across the image's edge: its end where that
@@ -207,10 +204,7 @@ struct PioroT {
             // was placed anew). Neither end is INT_MIN, one being a pixel.
             if (koniec_w) {
                 pix[static_cast<std::ptrdiff_t>(ey) * szer + ex] = 255;
-                if (Sledz) {
-                    ymin = std::min(ymin, ey);
-                    ymax = std::max(ymax, ey);
-                }
+                wiersz(ey);
             } else if (!postawiony) {
                 pix[static_cast<std::ptrdiff_t>(cy) * szer + cx] = 255;
             }
@@ -255,9 +249,13 @@ struct PioroT {
         w_obrazie = static_cast<unsigned>(cx) < static_cast<unsigned>(szer) &&
                     static_cast<unsigned>(cy) < static_cast<unsigned>(wys);
         postawiony = false;
-        if (Sledz && w_obrazie) {
-            ymin = std::min(ymin, cy);
-            ymax = std::max(ymax, cy);
+        if (w_obrazie) wiersz(cy);
+    }
+    // Row y of the image touched, if this pen notes rows.
+    __attribute__((always_inline)) void wiersz(int y) {
+        if (Sledz) {
+            ymin = std::min(ymin, y);
+            ymax = std::max(ymax, y);
         }
     }
 };
