@@ -1091,10 +1091,13 @@ constexpr double STOPNIE_DELTA = 0x1p-23;  // |delta| taken, at the most (it sta
 // the table's and the estimate's own rounding and delta's square besides.
 constexpr double STOPNIE_BLAD = 2e-11;
 
-// The most |delta| has for any whole float heading below 2^31 (7.75e-9, at
-// 2141824384; the tests try every one of them), with a margin; with double
-// arithmetic as written (FLT_EVAL_METHOD 0), which radiany's bits assume.
-constexpr double STOPNIE_DELTA_NAJWIECEJ = 0x1.1p-27;
+// The most |delta| has for a whole float heading in [2^e, 2^(e+1)), e < 31:
+// 0x1.1p-57 * 2^e (up to 7.75e-9, at 2141824384; the tests try every one of
+// them), with double arithmetic as written (FLT_EVAL_METHOD 0), which
+// radiany's bits assume. Below 2^STOPNIE_E0 the bound of 2^STOPNIE_E0 is
+// taken: it is far below STOPNIE_BLAD already.
+constexpr double STOPNIE_DELTA_NA_BINADE = 0x1.1p-57;
+constexpr int STOPNIE_E0 = 20, STOPNIE_GRUPY = 31 - STOPNIE_E0;
 constexpr bool DELTA_STOPNI_ZNANA = FLT_EVAL_METHOD == 0;
 
 // The step of a heading of class c lying delta off the class's angle, from
@@ -1113,14 +1116,26 @@ __attribute__((always_inline)) inline bool z_klasy(const double* cos_, const dou
     return true;
 }
 
+// The bound of |delta| taken for group g of headings: those in
+// [2^(STOPNIE_E0 + g), 2^(STOPNIE_E0 + g + 1)), and for g = 0 all below too.
+constexpr double delta_grupy(int g) { return STOPNIE_DELTA_NA_BINADE * static_cast<double>(1u << (STOPNIE_E0 + g)); }
+
+// k's group, for a whole k with |k| < 2^31: from its exponent.
+__attribute__((always_inline)) inline int grupa_stopni(float k) {
+    std::uint32_t bity;
+    std::memcpy(&bity, &k, sizeof bity);
+    const int e = static_cast<int>(bity >> 23 & 0xff) - 127;
+    return e > STOPNIE_E0 ? e - STOPNIE_E0 : 0;
+}
+
 struct Stopnie {
     double cos_[360], sin_[360];  // of each class's angle, to within an ulp
-    // Where z_klasy gives one step at both ends of [-STOPNIE_DELTA_NAJWIECEJ,
-    // STOPNIE_DELTA_NAJWIECEJ], it gives that step for every delta between
-    // (its floats keep order): the class's every heading has that step,
-    // and delta need not be found.
-    bool staly_[360];
-    float b_[360], a_[360];       // that step, where staly_
+    // Where z_klasy gives one step at both ends of [-D, D], D the bound of
+    // |delta| for a group of headings, it gives that step for every delta
+    // between (its floats keep order): every heading of the class in the
+    // group has that step, and delta need not be found.
+    bool staly_[STOPNIE_GRUPY][360];
+    float b_[STOPNIE_GRUPY][360], a_[STOPNIE_GRUPY][360];  // that step, where staly_
     double dl;                    // the segment length
     std::uint64_t& trafienia;     // steps it gave: the shortcut's counter
     Stopnie(int dlugosc, std::uint64_t& licznik) : dl(dlugosc), trafienia(licznik) {
@@ -1128,10 +1143,15 @@ struct Stopnie {
         for (int c = 0; c < 360; ++c) {
             cos_[c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
             sin_[c] = static_cast<double>(std::sin(static_cast<long double>(c) * pi / 180.0L));
-            float b2 = 0, a2 = 0;
-            b_[c] = a_[c] = 0;
-            staly_[c] = DELTA_STOPNI_ZNANA && z_klasy(cos_, sin_, dl, c, -STOPNIE_DELTA_NAJWIECEJ, b_[c], a_[c]) &&
-                        z_klasy(cos_, sin_, dl, c, STOPNIE_DELTA_NAJWIECEJ, b2, a2) && b2 == b_[c] && a2 == a_[c];
+        }
+        for (int g = 0; g < STOPNIE_GRUPY; ++g) {
+            for (int c = 0; c < 360; ++c) {
+                float b2 = 0, a2 = 0;
+                float &b = b_[g][c], &a = a_[g][c];
+                b = a = 0;
+                staly_[g][c] = DELTA_STOPNI_ZNANA && z_klasy(cos_, sin_, dl, c, -delta_grupy(g), b, a) &&
+                               z_klasy(cos_, sin_, dl, c, delta_grupy(g), b2, a2) && b2 == b && a2 == a;
+            }
         }
     }
 };
@@ -1149,9 +1169,10 @@ __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, floa
     if (static_cast<float>(ki) != k) return false;  // not whole
     int c = static_cast<int>(ki % 360);
     if (c < 0) c += 360;
-    if (t.staly_[c]) {
-        sb = t.b_[c];
-        sa = t.a_[c];
+    const int g = grupa_stopni(k);
+    if (t.staly_[g][c]) {
+        sb = t.b_[g][c];
+        sa = t.a_[g][c];
         return true;
     }
     const double delta = delta_z(k);
@@ -1646,7 +1667,7 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
     return true;
 }
 
-const double DELTA_STOPNI_NAJWIECEJ = STOPNIE_DELTA_NAJWIECEJ;
+double delta_stopni_najwiecej(float k) { return delta_grupy(grupa_stopni(k)); }
 double delta_stopni(float k) { return delta_z(k); }
 
 bool krok_stopni(float k, int dl, float& b, float& a) {

@@ -67,11 +67,12 @@ class Slowo;
 bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img);
 
 // The whole-degree steps, for the tests: how far the turtle's radians of
-// heading k lie off k's exact angle (delta); the most |delta| they take any
-// whole heading below 2^31 to have; and heading k's step at length dl as
-// they give it (false where they leave it to the library).
+// heading k lie off k's exact angle (delta); the most |delta| they take a
+// whole heading k below 2^31 in magnitude to have, by its binade; and
+// heading k's step at length dl as they give it (false where they leave it
+// to the library).
 double delta_stopni(float k);
-extern const double DELTA_STOPNI_NAJWIECEJ;
+double delta_stopni_najwiecej(float k);
 bool krok_stopni(float k, int dl, float& b, float& a);
 
 // Zero steps: whether, from here on, every step of the drawing is exactly

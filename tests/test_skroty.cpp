@@ -443,7 +443,7 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
 
 // The whole-degree steps against the turtle's own: for every whole float
 // heading below 2^31 (and, by symmetry, above -2^31), delta within the
-// bound they take for granted; for every 7th of them, at two lengths, each
+// bound they take for granted for its binade; for every 7th of them, at two lengths, each
 // step they give the one krok_dla computes.
 TEST(Skroty, StopnieKazdegoCalegoKierunku) {
     // Every whole float from 0 to 2^31: each integer below 2^24, then one every ulp.
@@ -451,15 +451,14 @@ TEST(Skroty, StopnieKazdegoCalegoKierunku) {
         return i + (i < (1 << 24) ? 1 : std::int64_t{1} << (63 - __builtin_clzll(static_cast<unsigned long long>(i)) - 23));
     };
     constexpr std::int64_t KONIEC = std::int64_t{1} << 31;
-    double najwiecej = 0;
-    std::uint64_t zle = 0;
+    std::uint64_t zle = 0, ponad = 0;
     for (std::int64_t i = 0; i < KONIEC; i = nastepny(i)) {
         const float k = static_cast<float>(i);
         const double d = delta_stopni(k);
-        najwiecej = std::max(najwiecej, std::fabs(d));
+        if (!(std::fabs(d) <= delta_stopni_najwiecej(k))) ++ponad;
         if (delta_stopni(-k) != -d) ++zle;
     }
-    EXPECT_LE(najwiecej, DELTA_STOPNI_NAJWIECEJ);
+    EXPECT_EQ(ponad, 0u) << "delta past its binade's bound";
     EXPECT_EQ(zle, 0u) << "delta not odd";
     for (const int dl : {1, -1000}) {
         std::uint64_t ktory = 0, proby = 0, dane = 0;
