@@ -1086,10 +1086,21 @@ void skompiluj_zmienne(const Skompilowany& p) {
 // the step's, and likewise for sin; otherwise the library computes it.
 constexpr double PI_180_A = 0x1.1df46a2p-6, PI_180_B = 0x1.4a74e46p-36, PI_180_C = -0x1.1f13a09916b7ap-65;
 constexpr double STOPNIE_DELTA = 0x1p-23;  // |delta| taken, at the most (it stays below 1e-8)
-// What the library's cos or sin of |r| < 2^26 may be off by (1 ulp in
-// glibc; a pi of 64 bits reducing r, as x87 code does, about 4e-12), with
-// the table's and the estimate's own rounding and delta's square besides.
+// What the estimate may be off the library's cos or sin of |r| < 2^26 by:
+// the library's own error, the table's and the estimate's roundings (each
+// within 5.6e-17) and delta's square (within 3.1e-17).
+#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__aarch64__))
+// glibc's cos and sin there are within 1 ulp (1.2e-16 here), after a
+// reduction of r (below 105414350) exact to 136 bits, so that a sine near 0
+// has all its bits right too: see z_osi.
+constexpr double STOPNIE_BLAD = 1e-15;
+constexpr bool STOPNIE_OSIE = true;
+#else
+// Elsewhere a pi of 64 bits reducing r, as x87 code does, may leave it off
+// by about 4e-12.
 constexpr double STOPNIE_BLAD = 2e-11;
+constexpr bool STOPNIE_OSIE = false;
+#endif
 
 // The most |delta| has for a whole float heading in [2^e, 2^(e+1)), e < 31:
 // 0x1.1p-57 * 2^e (up to 7.75e-9, at 2141824384; the tests try every one of
@@ -1113,6 +1124,30 @@ __attribute__((always_inline)) inline bool z_klasy(const double* cos_, const dou
     if (b1 != b2 || a1 != a2) return false;
     sb = b1;
     sa = a1;
+    return true;
+}
+
+// The step of a heading of class c on an axis (a multiple of 90) lying
+// delta off it, where the estimate leaves no doubt; false where it does.
+// There one of cos r and sin r is +-cos delta, within 3.1e-17 of +-1, and
+// the other +-sin delta, which with glibc's reduction is delta's value to
+// within an ulp of it and delta^3 / 6: a part in 2^51 at the most, besides
+// delta's own error (its split pi / 180 is off by a part in 2^117 of k).
+// Rare: kept out of the walks' loops.
+__attribute__((noinline)) bool z_osi(int c, double delta, double kd, double dl, float& sb, float& sa) {
+    const double m = std::fabs(delta) * 0x1p-49 + std::fabs(kd) * 0x1p-100;
+    // At k = +-0, r is +-0 and so is its sine; delta, +0 both ways.
+    const double d = delta == 0 ? kd : delta;
+    const float s1 = static_cast<float>((d - m) * dl), s2 = static_cast<float>((d + m) * dl);
+    const float j1 = static_cast<float>((1 - STOPNIE_BLAD) * dl), j2 = static_cast<float>((1 + STOPNIE_BLAD) * dl);
+    if (s1 != s2 || j1 != j2) return false;
+    // cos and sin of 0, 90, 180 and 270 degrees plus delta.
+    switch (c) {
+        case 0: sb = j1, sa = s1; break;
+        case 90: sb = -s1, sa = j1; break;
+        case 180: sb = -j1, sa = -s1; break;
+        default: sb = s1, sa = -j1; break;
+    }
     return true;
 }
 
@@ -1177,6 +1212,7 @@ __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, floa
     }
     const double delta = delta_z(k);
     if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
+    if (STOPNIE_OSIE && c % 90 == 0) return z_osi(c, delta, k, t.dl, sb, sa);
     return z_klasy(t.cos_, t.sin_, t.dl, c, delta, sb, sa);
 }
 

@@ -443,8 +443,9 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
 
 // The whole-degree steps against the turtle's own: for every whole float
 // heading below 2^31 (and, by symmetry, above -2^31), delta within the
-// bound they take for granted for its binade; for every 7th of them, at two lengths, each
-// step they give the one krok_dla computes.
+// bound they take for granted for its binade; for every one on an axis and
+// every 7th of the rest, at two lengths, each step they give bit for bit
+// the one krok_dla computes.
 TEST(Skroty, StopnieKazdegoCalegoKierunku) {
     // Every whole float from 0 to 2^31: each integer below 2^24, then one every ulp.
     auto nastepny = [](std::int64_t i) {
@@ -463,14 +464,18 @@ TEST(Skroty, StopnieKazdegoCalegoKierunku) {
     for (const int dl : {1, -1000}) {
         std::uint64_t ktory = 0, proby = 0, dane = 0;
         for (std::int64_t i = 0; i < KONIEC; i = nastepny(i)) {
-            if (ktory++ % 7 != 0) continue;
-            const float k = static_cast<float>(i);
-            float b, a, wb, wa;
-            ++proby;
-            if (!krok_stopni(k, dl, b, a)) continue;
-            ++dane;
-            krok_dla(k, dl, wb, wa);
-            if (b != wb || a != wa) ++zle;
+            // Every heading on an axis (a multiple of 90 degrees), whose
+            // sine or cosine is about delta, and every 7th of the rest; each
+            // both ways round.
+            if (ktory++ % 7 != 0 && i % 90 != 0) continue;
+            for (const float k : {static_cast<float>(i), -static_cast<float>(i)}) {
+                float b, a, wb, wa;
+                ++proby;
+                if (!krok_stopni(k, dl, b, a)) continue;
+                ++dane;
+                krok_dla(k, dl, wb, wa);
+                if (std::memcmp(&b, &wb, sizeof b) != 0 || std::memcmp(&a, &wa, sizeof a) != 0) ++zle;
+            }
         }
         EXPECT_EQ(zle, 0u) << "length " << dl;
         EXPECT_GT(dane, proby / 10 * 9) << "length " << dl;  // the shortcut takes almost all of them
