@@ -586,6 +586,8 @@ void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_
             for (char ch : kw.tekst)
                 if (polecenie(ch)) kw.polecenia += ch;
             kw.nr = nr++;
+            kw.symbol = c;
+            kw.poziom = k;
             budzet -= rozmiar;
             kawalki_[c].push_back(std::move(kw));
             cokolwiek = true;

@@ -74,6 +74,8 @@ struct Kawalek {
     std::string tekst;       // the exact symbols
     std::string polecenia;   // only F f + - [ ] of `tekst`, in order
     std::uint32_t nr = 0;    // its place among the word's pieces
+    unsigned char symbol = 0;  // the symbol it is the expansion of
+    int poziom = 0;            // ... at this level
 };
 
 // The word after some passes, expanded on demand.
@@ -128,6 +130,13 @@ public:
     // replacement, and the prepared piece of its expansion at `poziom`.
     bool rozwija(unsigned char c) const { return rozwija_[c]; }
     const std::string& wzor(unsigned char c) const { return wzor_[c]; }
+    // The length of symbol c's expansion at `poziom`, where known (see
+    // rozwin: below POZIOMY_DLUGOSCI).
+    bool symbole_na(unsigned char c, int poziom, std::uint64_t& n) const {
+        if (poziom < 0 || static_cast<std::size_t>(poziom) >= dl_poziomu_[c].size()) return false;
+        n = dl_poziomu_[c][static_cast<std::size_t>(poziom)];
+        return true;
+    }
     // The prepared piece of symbol c's expansion at `poziom`, or none.
     const Kawalek* kawalek_na(unsigned char c, int poziom) const {
         const std::size_t k = static_cast<std::size_t>(std::min(poziom, staly_od_[c]));

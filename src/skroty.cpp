@@ -31,6 +31,7 @@
 // from before takes its steps from the step memo instead.
 #include "skroty.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -47,7 +48,7 @@ const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump"
                                                 "box test", "zero steps", "subtree jump", "shared stack",
                                                 "repeat", "float moves",
                                                 "float far jump", "float box test", "float step memo",
-                                                "whole-degree steps"};
+                                                "whole-degree steps", "float repeat"};
 
 namespace {
 
@@ -355,6 +356,31 @@ struct Skroty {
     std::size_t pamietane_liczby = 0;  // floats kept in it
     std::vector<int> stos_pamieci;     // the saves of a piece drawn from it
     std::unique_ptr<Stopnie> stopnie;  // whole-degree steps, made when first needed
+    // The float repeat: what an expansion does to the heading's net turns
+    // (by piece, or by symbol and level), and the walks noted from starts
+    // in `przejscia_obrazu`, about `przejscia_bajty` bytes in all.
+    struct Przebieg {
+        bool ok = false;                // it never goes back past its start, and is not too long to follow
+        bool wraca = false;             // it goes back to a save (which leaves a whole start)
+        std::int64_t tmin = 0, tmax = 0;  // the range of its net turns
+        std::size_t otwarte = 0;          // the saves it leaves open
+        // Whether its every heading has a steady class, by binade, sign and
+        // the start's class (see powtorka_zmienna).
+        std::unordered_map<std::uint32_t, bool> stale;
+    };
+    std::unordered_map<std::uint64_t, Przebieg> przebiegi;
+    struct OtwartyZapis {
+        int x, y;
+        double dk;  // its heading, less the start's
+    };
+    struct Przejscie {
+        float x = 0, y = 0;  // where the expansion ends
+        double dk = 0;       // its heading there, less the start's
+        std::vector<OtwartyZapis> otwarte;  // the newest of the saves it leaves open, oldest first
+    };
+    std::unordered_map<std::string, Przejscie> przejscia;
+    const Obraz* przejscia_obrazu = nullptr;
+    std::size_t przejscia_bajty = 0;
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -1170,6 +1196,7 @@ struct Stopnie {
     // between (its floats keep order): every heading of the class in the
     // group has that step, and delta need not be found.
     bool staly_[STOPNIE_GRUPY][360];
+    int stale_[STOPNIE_GRUPY];  // how many classes are so
     float b_[STOPNIE_GRUPY][360], a_[STOPNIE_GRUPY][360];  // that step, where staly_
     double dl;                    // the segment length
     std::uint64_t& trafienia;     // steps it gave: the shortcut's counter
@@ -1180,12 +1207,14 @@ struct Stopnie {
             sin_[c] = static_cast<double>(std::sin(static_cast<long double>(c) * pi / 180.0L));
         }
         for (int g = 0; g < STOPNIE_GRUPY; ++g) {
+            stale_[g] = 0;
             for (int c = 0; c < 360; ++c) {
                 float b2 = 0, a2 = 0;
                 float &b = b_[g][c], &a = a_[g][c];
                 b = a = 0;
                 staly_[g][c] = DELTA_STOPNI_ZNANA && z_klasy(cos_, sin_, dl, c, -delta_grupy(g), b, a) &&
                                z_klasy(cos_, sin_, dl, c, delta_grupy(g), b2, a2) && b2 == b && a2 == a;
+                stale_[g] += staly_[g][c];
             }
         }
     }
@@ -1711,6 +1740,190 @@ bool krok_stopni(float k, int dl, float& b, float& a) {
     static std::unique_ptr<Stopnie> t;  // the table of the last length asked
     if (!t || t->dl != dl) t.reset(new Stopnie(dl, licznik));
     return krok_ze_stopni(*t, k, b, a);
+}
+
+// ---- the float repeat ----
+
+namespace {
+
+constexpr std::uint64_t PRZEBIEG_NAJWIECEJ = 1u << 18;  // symbols an expansion's summary follows, at most
+constexpr std::int64_t ROZPIETOSC_NAJWIECEJ = 1024;      // the widest range of net turns taken
+constexpr std::size_t PAMIEC_PRZEJSC = std::size_t{2} << 20;  // bytes of walks noted, at most
+
+// An expansion followed for its net turns and brackets only.
+struct SkanPrzebiegu {
+    std::vector<std::int64_t> stos;  // the net turns of its saves still open
+    std::int64_t t = 0, tmin = 0, tmax = 0;
+    std::uint64_t ile = 0;
+    bool ok = true, wraca = false;
+    void symbol(char ch) {
+        ++ile;
+        switch (ch) {
+            case '+': ++t; break;
+            case '-': --t; break;
+            case '[': stos.push_back(t); return;
+            case ']':
+                if (stos.empty()) {
+                    ok = false;  // back past its start
+                    return;
+                }
+                t = stos.back();
+                stos.pop_back();
+                wraca = true;
+                break;
+            default: return;
+        }
+        tmin = std::min(tmin, t);
+        tmax = std::max(tmax, t);
+    }
+    bool tekst(const std::string& p) {
+        if (ile + p.size() > PRZEBIEG_NAJWIECEJ) ok = false;
+        for (std::size_t i = 0; ok && i < p.size(); ++i) symbol(p[i]);
+        return ok;
+    }
+};
+
+// Symbol c's expansion at `poziom` (below POZIOMY_DLUGOSCI) into k.
+bool skanuj(const Slowo& s, unsigned char c, int poziom, SkanPrzebiegu& k) {
+    if (poziom == 0 || !s.rozwija(c)) {
+        k.symbol(static_cast<char>(c));
+        return k.ok;
+    }
+    if (const Kawalek* kw = s.kawalek_na(c, poziom)) return k.tekst(kw->polecenia);
+    for (char ch : s.wzor(c)) {
+        if (!skanuj(s, static_cast<unsigned char>(ch), poziom - 1, k)) return false;
+        if (k.ile > PRZEBIEG_NAJWIECEJ) return k.ok = false;
+    }
+    return k.ok;
+}
+
+Skroty::Przebieg& przebieg(Skroty& sk, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw,
+                           std::uint64_t klucz) {
+    const auto it = sk.przebiegi.find(klucz);
+    if (it != sk.przebiegi.end()) return it->second;
+    SkanPrzebiegu k;
+    const bool ok = kw ? k.tekst(kw->polecenia) : skanuj(s, c, poziom, k);
+    Skroty::Przebieg p;
+    p.ok = ok && k.tmax - k.tmin <= ROZPIETOSC_NAJWIECEJ;
+    p.tmin = k.tmin;
+    p.tmax = k.tmax;
+    p.otwarte = k.stos.size();
+    p.wraca = k.wraca;
+    return sk.przebiegi.emplace(klucz, p).first->second;
+}
+
+// Heading k's class and binade.
+int klasa_stopni(double k) {
+    const long long c = static_cast<long long>(k) % 360;
+    return static_cast<int>(c < 0 ? c + 360 : c);
+}
+int wykladnik(float k) {
+    std::uint32_t bity;
+    std::memcpy(&bity, &k, sizeof bity);
+    return static_cast<int>(bity >> 23 & 0xff) - 127;
+}
+
+}  // namespace
+
+bool powtorka_zmienna_mozliwa(const Zolw& z) {
+    return DELTA_STOPNI_ZNANA && wlaczony(z, SKROT_ZMIENNE_POWTORKA) && z.dlugosc != 0 &&
+           std::fabs(z.kat) >= 16777216.0f && std::fabs(z.kat) < 2147483648.0f;
+}
+
+Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw, const Obraz& img,
+                          StartZmienny& st) {
+    if (!powtorka_zmienna_mozliwa(z) || poziom < 1 || poziom >= POZIOMY_DLUGOSCI) return Powtorka::nie;
+    Stopnie* t = stopnie_dla(z);
+    if (!t) return Powtorka::nie;
+    Skroty& sk = dane(z);
+    // A turn adds q, the angle rounded to the binade's unit u (no tie:
+    // that would depend on the heading's last bit).
+    const float k = z.kat;
+    const int e = wykladnik(k);
+    const double u = std::ldexp(1.0, e - 23);
+    const double n = static_cast<double>(z.przyrost) / u;
+    if (!std::isfinite(n) || n - std::floor(n) == 0.5) return Powtorka::nie;
+    const double q = std::round(n) * u;
+    const std::uint64_t kp = kw ? (std::uint64_t{1} << 63 | kw->nr) : (std::uint64_t{c} << 8 | static_cast<unsigned>(poziom));
+    Skroty::Przebieg& p = przebieg(sk, s, c, poziom, kw, kp);
+    // Where it cannot be taken whole, its parts may be, if it goes back to
+    // saves, in a binade where most classes are steady.
+    const int g = grupa_stopni(k);
+    const Powtorka inaczej = p.wraca && 4 * t->stale_[g] >= 3 * 360 ? Powtorka::czesci : Powtorka::nie;
+    if (!p.ok) return inaczej;
+    // Every heading on the way in the binade, a unit off its ends (so that
+    // each turn's exact sum is too, and rounds to the next multiple of u),
+    // and of a class whose step needs no delta.
+    const double lo = std::ldexp(1.0, e) + u, hi = std::ldexp(1.0, e + 1) - u;
+    const double v1 = static_cast<double>(k) + q * static_cast<double>(p.tmin),
+                 v2 = static_cast<double>(k) + q * static_cast<double>(p.tmax);
+    for (const double v : {v1, v2})
+        if (!(std::fabs(v) >= lo && std::fabs(v) <= hi) || (v < 0) != (k < 0)) return inaczej;
+    const std::uint32_t kl = static_cast<std::uint32_t>((e * 2 + (k < 0)) * 360 + klasa_stopni(k));
+    auto sc = p.stale.find(kl);
+    if (sc == p.stale.end()) {
+        bool wszystkie = true;
+        for (std::int64_t i = p.tmin; i <= p.tmax && wszystkie; ++i)
+            wszystkie = t->staly_[g][klasa_stopni(static_cast<double>(k) + q * static_cast<double>(i))];
+        sc = p.stale.emplace(kl, wszystkie).first;
+    }
+    if (!sc->second) return inaczej;
+    // A whole start, as a going back leaves; elsewhere only the parts may be.
+    if (!(std::fabs(z.px) < 16777216.0f && std::fabs(z.py) < 16777216.0f) || z.px != std::floor(z.px) ||
+        z.py != std::floor(z.py))
+        return Powtorka::czesci;
+    std::string& klucz = st.klucz;
+    klucz.clear();
+    const auto dopisz = [&klucz](long long v) { klucz.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    dopisz(static_cast<long long>(kp));
+    dopisz(static_cast<long long>(z.px));
+    dopisz(static_cast<long long>(z.py));
+    dopisz(e * 2 + (k < 0));
+    dopisz(klasa_stopni(k));
+    if (sk.przejscia_obrazu != &img) {
+        sk.przejscia.clear();
+        sk.przejscia_bajty = 0;
+        sk.przejscia_obrazu = &img;
+    }
+    const auto it = sk.przejscia.find(klucz);
+    if (it == sk.przejscia.end()) {
+        if (sk.przejscia_bajty + klucz.size() + 64 + std::min(p.otwarte, z.zasieg_zapisow) * sizeof(Skroty::OtwartyZapis) >
+            PAMIEC_PRZEJSC)
+            return Powtorka::czesci;
+        st.kat = k;
+        st.otwarte = p.otwarte;
+        return Powtorka::zapisz;
+    }
+    const Skroty::Przejscie& w = it->second;
+    // With only the newest noted, every older save is out of reach.
+    if (w.otwarte.size() < p.otwarte) zdejmij_zapisy(z, z.stos_x.size());
+    for (const Skroty::OtwartyZapis& o : w.otwarte)
+        dopisz_zapis(z, o.x, o.y, static_cast<float>(static_cast<double>(k) + o.dk));
+    const double nk = static_cast<double>(k) + w.dk;
+    z.kat = static_cast<float>(nk);
+    z.odloz(w.x, w.y, t->b_[g][klasa_stopni(nk)], t->a_[g][klasa_stopni(nk)]);
+    ++sk.odpalenia[SKROT_ZMIENNE_POWTORKA];
+    return Powtorka::skok;
+}
+
+void zapamietaj_zmienny(Zolw& z, const StartZmienny& st) {
+    Skroty& sk = dane(z);
+    // Of the saves it leaves open, only as many as the rest of the word can
+    // reach matter: the turtle keeps no more (Zolw::zapomnij_niepotrzebne).
+    const std::size_t n = std::min(st.otwarte, z.zasieg_zapisow);
+    if (z.stos_x.size() < n) return;
+    const std::size_t od = z.stos_x.size() - n;
+    const std::size_t bajty = st.klucz.size() + 64 + n * sizeof(Skroty::OtwartyZapis);
+    if (sk.przejscia_bajty + bajty > PAMIEC_PRZEJSC) return;
+    Skroty::Przejscie w;
+    w.x = z.px;
+    w.y = z.py;
+    w.dk = static_cast<double>(z.kat) - static_cast<double>(st.kat);
+    w.otwarte.reserve(n);
+    for (std::size_t i = od; i < z.stos_x.size(); ++i)
+        w.otwarte.push_back({z.stos_x[i], z.stos_y[i], static_cast<double>(z.stos_kat[i]) - static_cast<double>(st.kat)});
+    sk.przejscia_bajty += bajty;
+    sk.przejscia.emplace(st.klucz, std::move(w));
 }
 
 // Here, where every type the shortcuts' data holds is complete.

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "turtle.h"
@@ -31,6 +32,7 @@ enum Skrot : unsigned {
     SKROT_ZMIENNE_RAMKA,    // the float box test: such a piece's rows marked at once by its reach
     SKROT_ZMIENNE_PAMIEC,   // the float step memo: a balanced piece's steps from a start heading it came from before
     SKROT_STOPNIE,          // whole-degree steps: a new heading of whole degrees stepped from its class's cos and sin
+    SKROT_ZMIENNE_POWTORKA, // the float repeat: an expansion from a whole start it was drawn from before, its heading's class alike
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
@@ -65,6 +67,31 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img);
 // False, with nothing changed, when it cannot be taken so.
 class Slowo;
 bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img);
+
+// The float repeat. Past 2^24 a whole heading's every turn adds the same
+// multiple q of its binade's unit, so an expansion's headings are its
+// start's plus q times their net turns; where each of those falls in a
+// class whose step the whole-degree steps know without delta, an expansion
+// that never goes back past its start is, from a whole start, the same walk
+// whatever the start heading of that class. Drawn once from such a start,
+// its pixels stay white: from it again it is one jump, to the saves it
+// leaves open and the place it ends at, as noted the first time.
+//
+// powtorka_zmienna_mozliwa: whether the turtle stands where it might
+// apply (cheap). powtorka_zmienna: symbol c's expansion at `poziom` of `s`
+// (kw its prepared piece, or null) from here: skok when taken, zapisz when
+// it is to be noted once drawn (then zapamietaj_zmienny(z, st) after it),
+// czesci when neither but its parts might be, nie when they cannot.
+struct StartZmienny {
+    std::string klucz;        // the start
+    float kat = 0;            // its heading
+    std::size_t otwarte = 0;  // the saves the expansion leaves open
+};
+enum class Powtorka { nie, skok, zapisz, czesci };
+bool powtorka_zmienna_mozliwa(const Zolw& z);
+Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw, const Obraz& img,
+                          StartZmienny& st);
+void zapamietaj_zmienny(Zolw& z, const StartZmienny& st);
 
 // The whole-degree steps, for the tests: how far the turtle's radians of
 // heading k lie off k's exact angle (delta); the most |delta| they take a

@@ -49,6 +49,9 @@ namespace {
 
 // The longest run of plain symbols carried out at once.
 constexpr std::size_t ODCINEK_TEKSTU = 1u << 16;
+// A piece at least this long is, where the float repeat may find its parts,
+// taken part by part.
+constexpr std::uint64_t CZESCI_OD = 256;
 
 // n symbols at s drawn by a `Pen` on `cel`: by the shortcuts' exact headings
 // while they hold, then the plain loop. (Each with a pen of its own, so that
@@ -64,6 +67,7 @@ void wykonaj_piorem(Zolw& z, const char* s, std::size_t n, Cel& cel) {
 
 // Feeds the word to the turtle, and its watcher now and then.
 struct Prowadzenie {
+    const Slowo& s;
     Zolw& z;
     Obraz& img;
     bool wolno;
@@ -96,6 +100,10 @@ struct Prowadzenie {
 
     bool kawalek(const Kawalek& k) {
         if (wolno) return tekst(k.tekst.data(), k.tekst.size());
+        if (!bez_ruchu_ && powtorka_zmienna_mozliwa(z)) return rozwiniecie(k.symbol, k.poziom, &k, k.tekst.size(), true) > 0;
+        return caly_kawalek(k);
+    }
+    bool caly_kawalek(const Kawalek& k) {
         if (bez_ruchu_) bez_ruchu(z, k);
         else if (!wykonaj_kawalek(z, k, img) && !wykonaj_kawalek_zmienny(z, k, img))
             wykonaj_w_obrazie(z, k.polecenia.data(), k.polecenia.size(), img);
@@ -103,10 +111,52 @@ struct Prowadzenie {
     }
 
     // A whole expansion offered before it is opened (see Slowo::rozwin).
-    int poddrzewo(const Slowo& s, unsigned char c, int poziom, std::uint64_t symbole) {
-        if (wolno || bez_ruchu_ || !przeskocz_drzewo(z, s, c, poziom, img)) return 0;
+    int poddrzewo(const Slowo&, unsigned char c, int poziom, std::uint64_t symbole) {
+        if (wolno || bez_ruchu_) return 0;
+        if (powtorka_zmienna_mozliwa(z)) return rozwiniecie(c, poziom, nullptr, symbole, false);
+        return przez_drzewo(c, poziom, symbole);
+    }
+    int przez_drzewo(unsigned char c, int poziom, std::uint64_t symbole) {
+        if (!przeskocz_drzewo(z, s, c, poziom, img)) return 0;
         zrobione += symbole;
         return po(0) ? 1 : -1;
+    }
+
+    // Symbol c's expansion at `poziom` (kw its piece, or none; `symbole`
+    // long) through the float repeat (skroty.h), and where that may find
+    // more, its parts one by one: 1 when done, -1 to stop, 0 when left to
+    // the caller (only when not `musi`, and with no piece).
+    int rozwiniecie(unsigned char c, int poziom, const Kawalek* kw, std::uint64_t symbole, bool musi) {
+        StartZmienny st;
+        const Powtorka p = powtorka_zmienna(z, s, c, poziom, kw, img, st);
+        if (p == Powtorka::skok) {
+            zrobione += symbole;
+            return po(0) ? 1 : -1;
+        }
+        if (p == Powtorka::nie && !kw) {
+            const int w = przez_drzewo(c, poziom, symbole);
+            if (w != 0 || !musi) return w;
+        }
+        // Parts long enough to be worth looking up on their own.
+        const bool czesci = !kw || (p != Powtorka::nie && poziom > 1 && symbole >= CZESCI_OD);
+        if (!czesci) {
+            if (!caly_kawalek(*kw)) return -1;
+        } else {
+            for (const char ch : s.wzor(c)) {
+                const unsigned char t = static_cast<unsigned char>(ch);
+                if (poziom == 1 || !s.rozwija(t)) {
+                    if (!tekst(&ch, 1)) return -1;
+                    continue;
+                }
+                // Below POZIOMY_DLUGOSCI every rewritten symbol's length is known.
+                const Kawalek* kt = s.kawalek_na(t, poziom - 1);
+                std::uint64_t n = kt ? kt->tekst.size() : 0;
+                if (!kt) s.symbole_na(t, poziom - 1, n);
+                if (rozwiniecie(t, poziom - 1, kt, n, true) < 0) return -1;
+            }
+        }
+        if (p == Powtorka::zapisz) zapamietaj_zmienny(z, st);
+        return 1;
     }
 
     bool po(std::size_t n) {
@@ -128,7 +178,7 @@ void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie)
 
 bool rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno, Obserwator* obserwator) {
     z.ustaw_zasieg(s.zapisy().zasieg);
-    Prowadzenie p{z, img, wolno, obserwator};
+    Prowadzenie p{s, z, img, wolno, obserwator};
     p.bez_ruchu_ = !wolno && bez_ruchu_mozna(z);
     const bool calosc = s.rozwin(p);
     if (p.bez_ruchu_) bez_ruchu_koniec(z, img);

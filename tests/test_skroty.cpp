@@ -387,6 +387,18 @@ TEST(Skroty, ZmienneKierunki) {
         {{"ffffffffffffffffffffffffffffffX", "X", "++++++ffffffffffffffffffffffffffF", "~", "~", 30.0001f, 1, 10, 10,
           256, 1},
          SKROT_ZMIENNE},
+        // headings past 2^24 of whole degrees and goings back to whole
+        // places: an expansion from a place and heading class it was drawn
+        // from before; turns of 4104 degrees add 4104 in every binade up
+        // to 2^27, of 65544 as much up to 2^28
+        {{"F", "F", "F[+F[-F]F", "~", "~", 4104.0f, 1, 300, 300, 48, 8}, SKROT_ZMIENNE_POWTORKA},
+        {{"F", "F", "F[-F[+F]F", "~", "~", 4104.0f, 3, 64, 48, 16, 8}, SKROT_ZMIENNE_POWTORKA},
+        {{"F", "F", "F[+F[-F]F", "~", "~", -4104.0f, 1, 1000, 30, 16, 9}, SKROT_ZMIENNE_POWTORKA},
+        {{"F", "F", "F[+F[-F]F", "~", "~", 65544.0f, -2, 200, 100, 256, 8}, SKROT_ZMIENNE_POWTORKA},
+        // ... of 4097.5 degrees 4098 below 2^25, 4096 above; of 4100
+        // degrees, from 2^26 on, 4096 or 4104 by the heading's last bit
+        {{"F", "F", "F[+F[-F]F", "~", "~", 4097.5f, 1, 300, 300, 16, 8}, SKROT_ZMIENNE_POWTORKA},
+        {{"F", "F", "F[+F[-F]F", "~", "~", 4100.0f, 1, 300, 300, 16, 9}, SKROT_ZMIENNE_POWTORKA},
         // long runs of turns, split into moves of turns alone
         {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
           200, 200, 256, 3},
