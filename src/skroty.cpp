@@ -1159,8 +1159,7 @@ __attribute__((always_inline)) inline bool z_klasy(const double* cos_, const dou
 // the other +-sin delta, which with glibc's reduction is delta's value to
 // within an ulp of it and delta^3 / 6: a part in 2^51 at the most, besides
 // delta's own error (its split pi / 180 is off by a part in 2^117 of k).
-// Rare: kept out of the walks' loops.
-__attribute__((noinline)) bool z_osi(int c, double delta, double kd, double dl, float& sb, float& sa) {
+__attribute__((always_inline)) inline bool z_osi(int c, double delta, double kd, double dl, float& sb, float& sa) {
     const double m = std::fabs(delta) * 0x1p-49 + std::fabs(kd) * 0x1p-100;
     // At k = +-0, r is +-0 and so is its sine; delta, +0 both ways.
     const double d = delta == 0 ? kd : delta;
@@ -1226,6 +1225,15 @@ inline double delta_z(float k) {
     return ((radiany(k) - kd * PI_180_A) - kd * PI_180_B) - kd * PI_180_C;
 }
 
+// The step of heading k of class c from its delta, when known so. Out of
+// the walks' loops: inlined, it slows the walks of headings not whole.
+__attribute__((noinline)) bool krok_z_delty(const Stopnie& t, float k, int c, float& sb, float& sa) {
+    const double delta = delta_z(k);
+    if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
+    if (STOPNIE_OSIE && c % 90 == 0) return z_osi(c, delta, k, t.dl, sb, sa);
+    return z_klasy(t.cos_, t.sin_, t.dl, c, delta, sb, sa);
+}
+
 // The step of heading k when known so; false leaves (sb, sa) alone.
 __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, float k, float& sb, float& sa) {
     if (!(std::fabs(k) < 2147483648.0f)) return false;
@@ -1239,10 +1247,7 @@ __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, floa
         sa = t.a_[g][c];
         return true;
     }
-    const double delta = delta_z(k);
-    if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
-    if (STOPNIE_OSIE && c % 90 == 0) return z_osi(c, delta, k, t.dl, sb, sa);
-    return z_klasy(t.cos_, t.sin_, t.dl, c, delta, sb, sa);
+    return krok_z_delty(t, k, c, sb, sa);
 }
 
 // The table for this drawing, if the shortcut is on and the steps not zero.
