@@ -16,6 +16,7 @@
 // reach: the most steps on the way from a piece's start to any of its places: none lies farther, whatever the heading.
 // step memo: a balanced piece's steps, move by move, from one start heading: its float sums depend on nothing else.
 // whole-degree step: a heading of whole degrees off the exact range, its step's floats known from its class's cos and sin.
+// float repeat: past 2^24, an expansion from a whole place whose every heading has a steady class, drawn once: a jump.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range (for a piece going back past its own saves, with the shared
@@ -28,7 +29,10 @@
 // own float sums, turn by turn, and steps by heading through the turtle's
 // cache, the balanced ones first offered to KOLEJNOSC_ZMIENNE below. A
 // balanced piece drawn (by the float box test or not) from a heading it came
-// from before takes its steps from the step memo instead.
+// from before takes its steps from the step memo instead. Before any of
+// that, once the heading is whole past 2^24, the drawing's loop offers each
+// expansion to the float repeat (powtorka_zmienna), and a piece with goings
+// back is taken part by part where its parts may be found so.
 #include "skroty.h"
 
 #include <algorithm>
