@@ -850,6 +850,9 @@ bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz
     return true;
 }
 
+// A number's bytes appended to a start's key.
+void dopisz_do_klucza(std::string& klucz, long long v) { klucz.append(reinterpret_cast<const char*>(&v), sizeof v); }
+
 // The repeat's memory: starts are noted for pieces going back to at most
 // NAJWIECEJ_ZDJETYCH of the turtle's saves, up to PAMIEC_STARTOW bytes in
 // all, NARZUT_STARTU of them counted for the set's own bookkeeping of each.
@@ -869,7 +872,7 @@ bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     if (zdjete > NAJWIECEJ_ZDJETYCH || !na_kracie(sk, z, p, j, img, k)) return false;
     std::string& s = sk.start;
     s.clear();
-    const auto dopisz = [&s](long long v) { s.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const auto dopisz = [&s](long long v) { dopisz_do_klucza(s, v); };
     dopisz(p.kw->nr);
     dopisz(static_cast<long long>(z.px));
     dopisz(static_cast<long long>(z.py));
@@ -1184,11 +1187,16 @@ __attribute__((always_inline)) inline bool z_osi(int c, double delta, double kd,
 // [2^(STOPNIE_E0 + g), 2^(STOPNIE_E0 + g + 1)), and for g = 0 all below too.
 constexpr double delta_grupy(int g) { return STOPNIE_DELTA_NA_BINADE * static_cast<double>(1u << (STOPNIE_E0 + g)); }
 
-// k's group, for a whole k with |k| < 2^31: from its exponent.
-__attribute__((always_inline)) inline int grupa_stopni(float k) {
+// The exponent of k's binade (k normal).
+__attribute__((always_inline)) inline int wykladnik(float k) {
     std::uint32_t bity;
     std::memcpy(&bity, &k, sizeof bity);
-    const int e = static_cast<int>(bity >> 23 & 0xff) - 127;
+    return static_cast<int>(bity >> 23 & 0xff) - 127;
+}
+
+// k's group, for a whole k with |k| < 2^31: from its exponent.
+__attribute__((always_inline)) inline int grupa_stopni(float k) {
+    const int e = wykladnik(k);
     return e > STOPNIE_E0 ? e - STOPNIE_E0 : 0;
 }
 
@@ -1759,6 +1767,11 @@ constexpr std::uint64_t PRZEBIEG_NAJWIECEJ = 1u << 18;  // symbols an expansion'
 constexpr std::int64_t ROZPIETOSC_NAJWIECEJ = 1024;      // the widest range of net turns taken
 constexpr std::size_t PAMIEC_PRZEJSC = std::size_t{2} << 20;  // bytes of walks noted, at most
 
+// What noting a walk with n open saves from start `klucz` costs, about.
+std::size_t bajty_przejscia(const std::string& klucz, std::size_t n) {
+    return klucz.size() + 64 + n * sizeof(Skroty::OtwartyZapis);
+}
+
 // An expansion followed for its net turns and brackets only.
 struct SkanPrzebiegu {
     std::vector<std::int64_t> stos;  // the net turns of its saves still open
@@ -1821,15 +1834,10 @@ Skroty::Przebieg& przebieg(Skroty& sk, const Slowo& s, unsigned char c, int pozi
     return sk.przebiegi.emplace(klucz, p).first->second;
 }
 
-// Heading k's class and binade.
+// Heading k's class.
 int klasa_stopni(double k) {
     const long long c = static_cast<long long>(k) % 360;
     return static_cast<int>(c < 0 ? c + 360 : c);
-}
-int wykladnik(float k) {
-    std::uint32_t bity;
-    std::memcpy(&bity, &k, sizeof bity);
-    return static_cast<int>(bity >> 23 & 0xff) - 127;
 }
 
 }  // namespace
@@ -1883,7 +1891,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
         return Powtorka::czesci;
     std::string& klucz = st.klucz;
     klucz.clear();
-    const auto dopisz = [&klucz](long long v) { klucz.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const auto dopisz = [&klucz](long long v) { dopisz_do_klucza(klucz, v); };
     dopisz(static_cast<long long>(kp));
     dopisz(static_cast<long long>(z.px));
     dopisz(static_cast<long long>(z.py));
@@ -1896,8 +1904,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     }
     const auto it = sk.przejscia.find(klucz);
     if (it == sk.przejscia.end()) {
-        if (sk.przejscia_bajty + klucz.size() + 64 + std::min(p.otwarte, z.zasieg_zapisow) * sizeof(Skroty::OtwartyZapis) >
-            PAMIEC_PRZEJSC)
+        if (sk.przejscia_bajty + bajty_przejscia(klucz, std::min(p.otwarte, z.zasieg_zapisow)) > PAMIEC_PRZEJSC)
             return Powtorka::czesci;
         st.kat = k;
         st.otwarte = p.otwarte;
@@ -1922,7 +1929,7 @@ void zapamietaj_zmienny(Zolw& z, const StartZmienny& st) {
     const std::size_t n = std::min(st.otwarte, z.zasieg_zapisow);
     if (z.stos_x.size() < n) return;
     const std::size_t od = z.stos_x.size() - n;
-    const std::size_t bajty = st.klucz.size() + 64 + n * sizeof(Skroty::OtwartyZapis);
+    const std::size_t bajty = bajty_przejscia(st.klucz, n);
     if (sk.przejscia_bajty + bajty > PAMIEC_PRZEJSC) return;
     Skroty::Przejscie w;
     w.x = z.px;
