@@ -311,6 +311,7 @@ struct Skroty {
     Odpalenia odpalenia{};
     const float przyrost;
     const int dlugosc;
+    const bool calymi_stopniami;  // whether the exact-heading table takes whole-degree steps
     // The exact-heading table: (b, a) for j in [-zakres, zakres]; zakres 0:
     // not available. Only [wypelnione_od, wypelnione_do] is filled.
     int zakres = 0;
@@ -410,7 +411,9 @@ struct Skroty {
     }
 };
 
-Skroty::Skroty(const Zolw& z) : przyrost(z.przyrost), dlugosc(z.dlugosc) {
+Skroty::Skroty(const Zolw& z)
+    : przyrost(z.przyrost), dlugosc(z.dlugosc),
+      calymi_stopniami((z.skroty_wlaczone & bit(SKROT_STOPNIE)) != 0 && z.dlugosc != 0) {
     // Headings up to 2^24 are exact whole numbers in float; keep a margin
     // for the longest run of turns inside one prepared piece.
     const double p = std::fabs(static_cast<double>(przyrost));
@@ -432,10 +435,14 @@ Skroty::Skroty(const Zolw& z) : przyrost(z.przyrost), dlugosc(z.dlugosc) {
     krata = q % 90 == 0 && dlugosc > -(1 << 22) && dlugosc < (1 << 22);
 }
 
+// Heading k's step from the whole-degree steps of sk, if it takes them.
+bool krok_tablicy(Skroty& sk, float k, float& b, float& a);
+
 void Skroty::wypelnij(int od, int do_) {
     auto licz = [this](int j) {
         float* e = srodek + 2 * static_cast<std::ptrdiff_t>(j);
-        krok_dla(kat_obrotow(j, przyrost), dlugosc, e[0], e[1]);
+        const float k = kat_obrotow(j, przyrost);
+        if (!krok_tablicy(*this, k, e[0], e[1])) krok_dla(k, dlugosc, e[0], e[1]);
         if (krata) {
             // The step must be exactly the length along the expected axis,
             // with a remainder across it too small to move any whole-number
@@ -1262,13 +1269,18 @@ __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, floa
     return krok_z_delty(t, k, c, sb, sa);
 }
 
+// The table of sk's drawing, made when first needed.
+Stopnie& stopnie_dla(Skroty& sk) {
+    if (!sk.stopnie) sk.stopnie.reset(new Stopnie(sk.dlugosc, sk.odpalenia[SKROT_STOPNIE]));
+    return *sk.stopnie;
+}
+
 // The table for this drawing, if the shortcut is on and the steps not zero.
 Stopnie* stopnie_dla(Zolw& z) {
     if (!wlaczony(z, SKROT_STOPNIE) || z.dlugosc == 0) return nullptr;
-    Skroty& sk = dane(z);
-    if (!sk.stopnie) sk.stopnie.reset(new Stopnie(z.dlugosc, sk.odpalenia[SKROT_STOPNIE]));
-    return sk.stopnie.get();
+    return &stopnie_dla(dane(z));
 }
+
 
 // The heading along float moves: the turtle's float sums, turn by turn as
 // the plain loop makes them, and the step of a heading fetched (through the
@@ -1746,6 +1758,21 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
         }
     }
     narysuj_zmienne<Pioro>(z, p, img);
+    return true;
+}
+
+bool krok_tablicy(Skroty& sk, float k, float& b, float& a) {
+    if (!sk.calymi_stopniami) return false;
+    Stopnie& t = stopnie_dla(sk);
+    if (!krok_ze_stopni(t, k, b, a)) return false;
+    ++t.trafienia;
+    return true;
+}
+
+bool krok_calych_stopni(Zolw& z, float k, float& b, float& a) {
+    Stopnie* t = stopnie_dla(z);
+    if (!t || !krok_ze_stopni(*t, k, b, a)) return false;
+    ++t->trafienia;
     return true;
 }
 

@@ -67,6 +67,11 @@ struct Skroty;  // the shortcuts' own data for one drawing (skroty.h)
 struct UsunSkroty {
     void operator()(Skroty* s) const;
 };
+struct Zolw;
+// The step of heading k from the whole-degree steps, where the drawing may
+// take them and they know it; false (and b, a left alone) otherwise: the
+// library's then (skroty.h).
+bool krok_calych_stopni(Zolw& z, float k, float& b, float& a);
 
 // The turtle of one drawing: the program-wide state in registers' reach,
 // the three stacks of saved states, and a cache of steps by exact heading.
@@ -309,7 +314,9 @@ struct KatZwykly {
     }
     void krok(Zolw& z, float& sb, float& sa) {
         if (nieaktualny) {
-            z.przelicz_krok();
+            krok_z_pamieci(z.pamiec.data(), z.kat, z.b, z.a, [&z](float k, float& b_, float& a_) {
+                if (!krok_calych_stopni(z, k, b_, a_)) krok_dla(k, z.dlugosc, b_, a_);
+            });
             sb = z.b;
             sa = z.a;
             nieaktualny = false;
