@@ -374,6 +374,13 @@ struct Skroty {
         std::unordered_map<std::uint32_t, bool> stale;
     };
     std::unordered_map<std::uint64_t, Przebieg> przebiegi;
+    // The binade of exponent e the float repeat last met: whether a turn
+    // there adds the same q (no tie), and the headings a unit off its ends.
+    struct Binada {
+        int e = INT_MIN;
+        bool ok = false;
+        double q = 0, lo = 0, hi = 0;
+    } binada;
     struct OtwartyZapis {
         int x, y;
         double dk;  // its heading, less the start's
@@ -1884,10 +1891,18 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     // that would depend on the heading's last bit).
     const float k = z.kat;
     const int e = wykladnik(k);
-    const double u = std::ldexp(1.0, e - 23);
-    const double n = static_cast<double>(z.przyrost) / u;
-    if (!std::isfinite(n) || n - std::floor(n) == 0.5) return Powtorka::nie;
-    const double q = std::round(n) * u;
+    Skroty::Binada& b = sk.binada;
+    if (b.e != e) {
+        const double u = std::ldexp(1.0, e - 23);
+        const double n = static_cast<double>(z.przyrost) / u;
+        b.e = e;
+        b.ok = std::isfinite(n) && n - std::floor(n) != 0.5;
+        b.q = b.ok ? std::round(n) * u : 0;
+        b.lo = std::ldexp(1.0, e) + u;
+        b.hi = std::ldexp(1.0, e + 1) - u;
+    }
+    if (!b.ok) return Powtorka::nie;
+    const double q = b.q;
     const std::uint64_t kp = kw ? (std::uint64_t{1} << 63 | kw->nr) : (std::uint64_t{c} << 8 | static_cast<unsigned>(poziom));
     Skroty::Przebieg& p = przebieg(sk, s, c, poziom, kw, kp);
     // Where it cannot be taken whole, its parts may be, if it goes back to
@@ -1898,7 +1913,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     // Every heading on the way in the binade, a unit off its ends (so that
     // each turn's exact sum is too, and rounds to the next multiple of u),
     // and of a class whose step needs no delta.
-    const double lo = std::ldexp(1.0, e) + u, hi = std::ldexp(1.0, e + 1) - u;
+    const double lo = b.lo, hi = b.hi;
     const double v1 = static_cast<double>(k) + q * static_cast<double>(p.tmin),
                  v2 = static_cast<double>(k) + q * static_cast<double>(p.tmax);
     for (const double v : {v1, v2})
