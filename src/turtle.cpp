@@ -142,12 +142,17 @@ struct Prowadzenie {
         if (!czesci) {
             if (!caly_kawalek(*kw)) return -1;
         } else {
-            for (const char ch : s.wzor(c)) {
-                const unsigned char t = static_cast<unsigned char>(ch);
-                if (poziom == 1 || !s.rozwija(t)) {
-                    if (!tekst(&ch, 1)) return -1;
+            const std::string& w = s.wzor(c);
+            for (std::size_t i = 0; i < w.size();) {
+                // Symbols it leaves as they are, in one run.
+                std::size_t j = i;
+                while (j < w.size() && (poziom == 1 || !s.rozwija(static_cast<unsigned char>(w[j])))) ++j;
+                if (j > i) {
+                    if (!tekst(w.data() + i, j - i)) return -1;
+                    i = j;
                     continue;
                 }
+                const unsigned char t = static_cast<unsigned char>(w[i++]);
                 // Below POZIOMY_DLUGOSCI every rewritten symbol's length is known.
                 const Kawalek* kt = s.kawalek_na(t, poziom - 1);
                 std::uint64_t n = kt ? kt->tekst.size() : 0;
