@@ -300,6 +300,12 @@ __attribute__((always_inline)) inline void krok_z(const float* srodek, int j, fl
     sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
 }
 
+bool wlaczony(const Zolw& z, Skrot s) { return (z.skroty_wlaczone & bit(s)) != 0; }
+
+// Whether a drawing takes whole-degree steps: the shortcut on, and the
+// steps not zero.
+bool stopnie_mozna(const Zolw& z) { return wlaczony(z, SKROT_STOPNIE) && z.dlugosc != 0; }
+
 }  // namespace
 
 // ---- the shortcuts' data ----
@@ -420,7 +426,7 @@ struct Skroty {
 
 Skroty::Skroty(const Zolw& z)
     : przyrost(z.przyrost), dlugosc(z.dlugosc),
-      calymi_stopniami((z.skroty_wlaczone & bit(SKROT_STOPNIE)) != 0 && z.dlugosc != 0) {
+      calymi_stopniami(stopnie_mozna(z)) {
     // Headings up to 2^24 are exact whole numbers in float; keep a margin
     // for the longest run of turns inside one prepared piece.
     const double p = std::fabs(static_cast<double>(przyrost));
@@ -480,8 +486,6 @@ Skroty& dane(Zolw& z) {
     if (!z.skroty) z.skroty.reset(new Skroty(z));
     return *z.skroty;
 }
-
-bool wlaczony(const Zolw& z, Skrot s) { return (z.skroty_wlaczone & bit(s)) != 0; }
 
 // Leaves the turtle at (x, y) with heading j turns and its step (sb, sa).
 void zostaw(Zolw& z, float x, float y, int j, float sb, float sa) {
@@ -1282,12 +1286,16 @@ Stopnie& stopnie_dla(Skroty& sk) {
     return *sk.stopnie;
 }
 
-// The table for this drawing, if the shortcut is on and the steps not zero.
-Stopnie* stopnie_dla(Zolw& z) {
-    if (!wlaczony(z, SKROT_STOPNIE) || z.dlugosc == 0) return nullptr;
-    return &stopnie_dla(dane(z));
-}
+// The table for this drawing, if it takes whole-degree steps.
+Stopnie* stopnie_dla(Zolw& z) { return stopnie_mozna(z) ? &stopnie_dla(dane(z)) : nullptr; }
 
+// Heading k's step from table t, if there is one and it knows the step;
+// counted then as the shortcut's.
+__attribute__((always_inline)) inline bool krok_z_tablicy(Stopnie* t, float k, float& b, float& a) {
+    if (!t || !krok_ze_stopni(*t, k, b, a)) return false;
+    ++t->trafienia;
+    return true;
+}
 
 // The heading along float moves: the turtle's float sums, turn by turn as
 // the plain loop makes them, and the step of a heading fetched (through the
@@ -1312,8 +1320,7 @@ struct KursZmienny {
     __attribute__((always_inline)) void krok() {
         if (nieaktualny) {
             krok_z_pamieci(pamiec, kat, sb, sa, [this](float k, float& b_, float& a_) {
-                if (stopnie && krok_ze_stopni(*stopnie, k, b_, a_)) ++stopnie->trafienia;
-                else krok_dla(k, dlugosc, b_, a_);
+                if (!krok_z_tablicy(stopnie, k, b_, a_)) krok_dla(k, dlugosc, b_, a_);
             });
             nieaktualny = false;
         }
@@ -1769,19 +1776,10 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
 }
 
 bool krok_tablicy(Skroty& sk, float k, float& b, float& a) {
-    if (!sk.calymi_stopniami) return false;
-    Stopnie& t = stopnie_dla(sk);
-    if (!krok_ze_stopni(t, k, b, a)) return false;
-    ++t.trafienia;
-    return true;
+    return krok_z_tablicy(sk.calymi_stopniami ? &stopnie_dla(sk) : nullptr, k, b, a);
 }
 
-bool krok_calych_stopni(Zolw& z, float k, float& b, float& a) {
-    Stopnie* t = stopnie_dla(z);
-    if (!t || !krok_ze_stopni(*t, k, b, a)) return false;
-    ++t->trafienia;
-    return true;
-}
+bool krok_calych_stopni(Zolw& z, float k, float& b, float& a) { return krok_z_tablicy(stopnie_dla(z), k, b, a); }
 
 double delta_stopni_najwiecej(float k) { return delta_grupy(grupa_stopni(k)); }
 double delta_stopni(float k) { return delta_z(k); }
@@ -1958,8 +1956,9 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     for (const Skroty::OtwartyZapis& o : w.otwarte)
         dopisz_zapis(z, o.x, o.y, static_cast<float>(static_cast<double>(k) + o.dk));
     const double nk = static_cast<double>(k) + w.dk;
+    const int kn = klasa_stopni(nk);
     z.kat = static_cast<float>(nk);
-    z.odloz(w.x, w.y, t->b_[g][klasa_stopni(nk)], t->a_[g][klasa_stopni(nk)]);
+    z.odloz(w.x, w.y, t->b_[g][kn], t->a_[g][kn]);
     ++sk.odpalenia[SKROT_ZMIENNE_POWTORKA];
     return Powtorka::skok;
 }
