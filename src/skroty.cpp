@@ -16,7 +16,7 @@
 // reach: the most steps on the way from a piece's start to any of its places: none lies farther, whatever the heading.
 // step memo: a balanced piece's steps, move by move, from one start heading: its float sums depend on nothing else.
 // whole-degree step: a heading of whole degrees off the exact range, its step's floats known from its class's cos and sin.
-// float repeat: past 2^24, an expansion from a whole place whose every heading has a steady class, drawn once: a jump.
+// float repeat: past 2^24, an expansion from a place whose every heading has a steady class, drawn once: a jump.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range (for a piece going back past its own saves, with the shared
@@ -372,7 +372,7 @@ struct Skroty {
     // in `przejscia_obrazu`, about `przejscia_bajty` bytes in all.
     struct Przebieg {
         bool ok = false;                // it never goes back past its start, and is not too long to follow
-        bool wraca = false;             // it goes back to a save (which leaves a whole start)
+        bool wraca = false;             // it goes back to a save (whose place starts the parts after it anew)
         std::int64_t tmin = 0, tmax = 0;  // the range of its net turns
         std::size_t otwarte = 0;          // the saves it leaves open
         // Whether its every heading has a steady class, by binade, sign and
@@ -381,10 +381,12 @@ struct Skroty {
     };
     std::unordered_map<std::uint64_t, Przebieg> przebiegi;
     // The binade of exponent e the float repeat last met: whether a turn
-    // there adds the same q (no tie), and the headings a unit off its ends.
+    // there adds the same q (at a tie, from an even heading), and the
+    // headings a unit off its ends.
     struct Binada {
         int e = INT_MIN;
         bool ok = false;
+        bool remis = false;  // the angle lies halfway between two multiples of the unit
         double q = 0, lo = 0, hi = 0;
     } binada;
     struct OtwartyZapis {
@@ -1885,8 +1887,10 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     Stopnie* t = stopnie_dla(z);
     if (!t) return Powtorka::nie;
     Skroty& sk = dane(z);
-    // A turn adds q, the angle rounded to the binade's unit u (no tie:
-    // that would depend on the heading's last bit).
+    // A turn adds q, the angle rounded to the binade's unit u. At a tie the
+    // sum rounds to the even multiple of u: from an even heading that is
+    // always the even one of the two multiples around the angle, and the
+    // heading stays even (from an odd one the first turn would differ).
     const float k = z.kat;
     const int e = wykladnik(k);
     Skroty::Binada& b = sk.binada;
@@ -1894,8 +1898,10 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
         const double u = std::ldexp(1.0, e - 23);
         const double n = static_cast<double>(z.przyrost) / u;
         b.e = e;
-        b.ok = std::isfinite(n) && n - std::floor(n) != 0.5;
-        b.q = b.ok ? std::round(n) * u : 0;
+        const double m = std::floor(n);
+        b.ok = std::isfinite(n);
+        b.remis = b.ok && n - m == 0.5;
+        b.q = !b.ok ? 0 : b.remis ? (std::fmod(m, 2.0) == 0 ? m : m + 1) * u : std::round(n) * u;
         b.lo = std::ldexp(1.0, e) + u;
         b.hi = std::ldexp(1.0, e + 1) - u;
     }
@@ -1908,6 +1914,11 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     const int g = grupa_stopni(k);
     const Powtorka inaczej = p.wraca && 4 * t->stale_[g] >= 3 * 360 ? Powtorka::czesci : Powtorka::nie;
     if (!p.ok) return inaczej;
+    if (b.remis) {
+        std::uint32_t bity;
+        std::memcpy(&bity, &k, sizeof bity);
+        if (bity & 1) return inaczej;
+    }
     // Every heading on the way in the binade, a unit off its ends (so that
     // each turn's exact sum is too, and rounds to the next multiple of u),
     // and of a class whose step needs no delta.
@@ -1925,16 +1936,16 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
         sc = p.stale.emplace(kl, wszystkie).first;
     }
     if (!sc->second) return inaczej;
-    // A whole start, as a going back leaves; elsewhere only the parts may be.
-    if (!(std::fabs(z.px) < 16777216.0f && std::fabs(z.py) < 16777216.0f) || z.px != std::floor(z.px) ||
-        z.py != std::floor(z.py))
-        return Powtorka::czesci;
+    // The start by its floats' bits: from the same ones, the same sums.
+    if (!std::isfinite(z.px) || !std::isfinite(z.py)) return Powtorka::czesci;
     std::string& klucz = st.klucz;
     klucz.clear();
     const auto dopisz = [&klucz](long long v) { dopisz_do_klucza(klucz, v); };
     dopisz(static_cast<long long>(kp));
-    dopisz(static_cast<long long>(z.px));
-    dopisz(static_cast<long long>(z.py));
+    std::uint32_t bx, by;
+    std::memcpy(&bx, &z.px, sizeof bx);
+    std::memcpy(&by, &z.py, sizeof by);
+    dopisz(static_cast<long long>(std::uint64_t{bx} << 32 | by));
     dopisz(e * 2 + (k < 0));
     dopisz(klasa_stopni(k));
     if (sk.przejscia_obrazu != &img) {

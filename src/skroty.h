@@ -32,7 +32,7 @@ enum Skrot : unsigned {
     SKROT_ZMIENNE_RAMKA,    // the float box test: such a piece's rows marked at once by its reach
     SKROT_ZMIENNE_PAMIEC,   // the float step memo: a balanced piece's steps from a start heading it came from before
     SKROT_STOPNIE,          // whole-degree steps: a new heading of whole degrees stepped from its class's cos and sin
-    SKROT_ZMIENNE_POWTORKA, // the float repeat: an expansion from a whole start it was drawn from before, its heading's class alike
+    SKROT_ZMIENNE_POWTORKA, // the float repeat: an expansion from a start it was drawn from before, its heading's class alike
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
@@ -69,13 +69,15 @@ class Slowo;
 bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img);
 
 // The float repeat. Past 2^24 a whole heading's every turn adds the same
-// multiple q of its binade's unit, so an expansion's headings are its
+// multiple q of its binade's unit (where the angle is halfway between two,
+// from a heading of an even multiple), so an expansion's headings are its
 // start's plus q times their net turns; where each of those falls in a
 // class whose step the whole-degree steps know without delta, an expansion
-// that never goes back past its start is, from a whole start, the same walk
-// whatever the start heading of that class. Drawn once from such a start,
-// its pixels stay white: from it again it is one jump, to the saves it
-// leaves open and the place it ends at, as noted the first time.
+// that never goes back past its start is, from the same place (the same
+// floats), the same walk whatever the start heading of that class. Drawn
+// once from such a start, its pixels stay white: from it again it is one
+// jump, to the saves it leaves open and the place it ends at, as noted the
+// first time.
 //
 // powtorka_zmienna_mozliwa: whether the turtle stands where it might
 // apply (cheap). powtorka_zmienna: symbol c's expansion at `poziom` of `s`

@@ -387,8 +387,8 @@ TEST(Skroty, ZmienneKierunki) {
         {{"ffffffffffffffffffffffffffffffX", "X", "++++++ffffffffffffffffffffffffffF", "~", "~", 30.0001f, 1, 10, 10,
           256, 1},
          SKROT_ZMIENNE},
-        // headings past 2^24 of whole degrees and goings back to whole
-        // places: an expansion from a place and heading class it was drawn
+        // headings past 2^24 of whole degrees, in places gone back to and
+        // not: an expansion from a place and heading class it was drawn
         // from before; turns of 4104 degrees add 4104 in every binade up
         // to 2^27, of 65544 as much up to 2^28
         {{"F", "F", "F[+F[-F]F", "~", "~", 4104.0f, 1, 300, 300, 48, 8}, SKROT_ZMIENNE_POWTORKA},
@@ -399,6 +399,12 @@ TEST(Skroty, ZmienneKierunki) {
         // degrees, from 2^26 on, 4096 or 4104 by the heading's last bit
         {{"F", "F", "F[+F[-F]F", "~", "~", 4097.5f, 1, 300, 300, 16, 8}, SKROT_ZMIENNE_POWTORKA},
         {{"F", "F", "F[+F[-F]F", "~", "~", 4100.0f, 1, 300, 300, 16, 9}, SKROT_ZMIENNE_POWTORKA},
+        // ... which only holds from an even heading: 14 turns of 4793492
+        // degrees make an odd multiple of 8 past 2^26, 4 more an even one
+        // of the same class; X from the same place after each draws
+        // differently, and only the second is drawn again at once
+        {{"++++++++++++++[X]++++[X]X", "X", "F+F", "~", "~", 4793492.0f, 50, 300, 300, 256, 1},
+         SKROT_ZMIENNE_POWTORKA},
         // long runs of turns, split into moves of turns alone
         {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
           200, 200, 256, 3},
