@@ -302,6 +302,13 @@ __attribute__((always_inline)) inline void krok_z(const float* srodek, int j, fl
 
 bool wlaczony(const Zolw& z, Skrot s) { return (z.skroty_wlaczone & bit(s)) != 0; }
 
+// A float's bits.
+__attribute__((always_inline)) inline std::uint32_t bity_liczby(float v) {
+    std::uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
 // Whether a drawing takes whole-degree steps: the shortcut on, and the
 // steps not zero.
 bool stopnie_mozna(const Zolw& z) { return wlaczony(z, SKROT_STOPNIE) && z.dlugosc != 0; }
@@ -1209,9 +1216,7 @@ constexpr double delta_grupy(int g) { return STOPNIE_DELTA_NA_BINADE * static_ca
 
 // The exponent of k's binade (k normal).
 __attribute__((always_inline)) inline int wykladnik(float k) {
-    std::uint32_t bity;
-    std::memcpy(&bity, &k, sizeof bity);
-    return static_cast<int>(bity >> 23 & 0xff) - 127;
+    return static_cast<int>(bity_liczby(k) >> 23 & 0xff) - 127;
 }
 
 // k's group, for a whole k with |k| < 2^31: from its exponent.
@@ -1432,9 +1437,7 @@ constexpr std::size_t NAJWIECEJ_PAMIETANYCH = 1u << 22;
 const Skroty::Pamietane* z_pamieci(Zolw& z, const Skompilowany& p) {
     if (!p.zrownowazony || !wlaczony(z, SKROT_ZMIENNE_PAMIEC)) return nullptr;
     Skroty& sk = dane(z);
-    std::uint32_t bity;
-    std::memcpy(&bity, &z.kat, sizeof bity);
-    const std::uint64_t klucz = static_cast<std::uint64_t>(p.kw->nr) << 32 | bity;
+    const std::uint64_t klucz = static_cast<std::uint64_t>(p.kw->nr) << 32 | bity_liczby(z.kat);
     const auto it = sk.pamietane.find(klucz);
     if (it != sk.pamietane.end()) return it->second.kw == p.kw ? &it->second : nullptr;
     if (sk.pamietane_liczby + 2 * p.ruchy_z.size() > NAJWIECEJ_PAMIETANYCH) return nullptr;
@@ -1898,10 +1901,10 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
         const double u = std::ldexp(1.0, e - 23);
         const double n = static_cast<double>(z.przyrost) / u;
         b.e = e;
-        const double m = std::floor(n);
         b.ok = std::isfinite(n);
-        b.remis = b.ok && n - m == 0.5;
-        b.q = !b.ok ? 0 : b.remis ? (std::fmod(m, 2.0) == 0 ? m : m + 1) * u : std::round(n) * u;
+        b.remis = b.ok && n - std::floor(n) == 0.5;
+        // To nearest, a tie to even: as the turn's sum itself rounds.
+        b.q = b.ok ? std::nearbyint(n) * u : 0;
         b.lo = std::ldexp(1.0, e) + u;
         b.hi = std::ldexp(1.0, e + 1) - u;
     }
@@ -1914,11 +1917,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     const int g = grupa_stopni(k);
     const Powtorka inaczej = p.wraca && 4 * t->stale_[g] >= 3 * 360 ? Powtorka::czesci : Powtorka::nie;
     if (!p.ok) return inaczej;
-    if (b.remis) {
-        std::uint32_t bity;
-        std::memcpy(&bity, &k, sizeof bity);
-        if (bity & 1) return inaczej;
-    }
+    if (b.remis && (bity_liczby(k) & 1)) return inaczej;
     // Every heading on the way in the binade, a unit off its ends (so that
     // each turn's exact sum is too, and rounds to the next multiple of u),
     // and of a class whose step needs no delta.
@@ -1942,10 +1941,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     klucz.clear();
     const auto dopisz = [&klucz](long long v) { dopisz_do_klucza(klucz, v); };
     dopisz(static_cast<long long>(kp));
-    std::uint32_t bx, by;
-    std::memcpy(&bx, &z.px, sizeof bx);
-    std::memcpy(&by, &z.py, sizeof by);
-    dopisz(static_cast<long long>(std::uint64_t{bx} << 32 | by));
+    dopisz(static_cast<long long>(std::uint64_t{bity_liczby(z.px)} << 32 | bity_liczby(z.py)));
     dopisz(e * 2 + (k < 0));
     dopisz(klasa_stopni(k));
     if (sk.przejscia_obrazu != &img) {
