@@ -17,6 +17,8 @@
 // step memo: a balanced piece's steps, move by move, from one start heading: its float sums depend on nothing else.
 // whole-degree step: a heading of whole degrees off the exact range, its step's floats known from its class's cos and sin.
 // float repeat: past 2^24, an expansion from a place whose every heading has a steady class, drawn once: a jump.
+// net turns: past 2^24 in one binade, every heading is the start's plus q times the net turns there.
+// step window: the steps of headings k + j q for a run of j, worked out a run at a time, j's slot j mod its size.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range (for a piece going back past its own saves, with the shared
@@ -29,7 +31,9 @@
 // own float sums, turn by turn, and steps by heading through the turtle's
 // cache, the balanced ones first offered to KOLEJNOSC_ZMIENNE below. A
 // balanced piece drawn (by the float box test or not) from a heading it came
-// from before takes its steps from the step memo instead. Before any of
+// from before takes its steps from the step memo instead; from another past
+// 2^24, where its headings stay in their binade, it takes them by its net
+// turns from the step window (no float sums for its turns). Before any of
 // that, once the heading is whole past 2^24, the drawing's loop offers each
 // expansion to the float repeat (powtorka_zmienna), and a piece with goings
 // back is taken part by part where its parts may be found so.
@@ -48,11 +52,21 @@
 
 #include "lsystem.h"
 
+// Steps a run at a time, four at once, where the compiler can build them for
+// AVX2 and a processor may have it (chosen at run time). Not on Windows,
+// whose 64-bit stack GCC does not align for AVX's spills.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#define KROKI_AVX2 1
+#include <immintrin.h>
+#else
+#define KROKI_AVX2 0
+#endif
+
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
                                                 "box test", "zero steps", "subtree jump", "shared stack",
                                                 "repeat", "float moves",
                                                 "float far jump", "float box test", "float step memo",
-                                                "whole-degree steps", "float repeat"};
+                                                "whole-degree steps", "float repeat", "net-turn steps"};
 
 namespace {
 
@@ -187,6 +201,10 @@ struct Skompilowany {
     mutable std::vector<std::int32_t> ruchy_z, kregoslup_z;
     mutable std::int32_t zasieg = 0;
     mutable std::int32_t glebokosc = 0;  // of its brackets, at the most
+    // For a balanced piece: the net turns at each of its float moves (after
+    // the move's own turns), and their range.
+    mutable std::vector<std::int32_t> obroty_z;
+    mutable std::int32_t obroty_min = 0, obroty_max = 0;
 };
 
 // The walk that learns a piece's turn range, truncations and spine.
@@ -396,6 +414,20 @@ struct Skroty {
         bool remis = false;  // the angle lies halfway between two multiples of the unit
         double q = 0, lo = 0, hi = 0;
     } binada;
+    // The step window: the steps of headings kb + j q, j in [jlo, jhi], at
+    // slot j mod OKNO_KROKOW, in the binade of exponent e and sign `ujemne`.
+    struct OknoKrokow {
+        int e = INT_MIN;
+        bool ujemne = false;
+        double kb = 0, q = 0;
+        std::int64_t jlo = 0, jhi = -1;
+        std::vector<float> kroki;  // two a slot
+        // A run of headings being worked out, and whether each has its step
+        // from the whole-degree steps.
+        std::vector<float> k;
+        std::vector<std::uint8_t> ok;
+    };
+    std::unique_ptr<OknoKrokow> okno;  // made when first needed
     struct OtwartyZapis {
         int x, y;
         double dk;  // its heading, less the start's
@@ -1099,8 +1131,30 @@ struct ZapisZmienny {
     }
 };
 
-// A piece's float moves, and (used for balanced pieces only) their spine
-// and its reach.
+// The walk that notes a balanced piece's net turns at each float move.
+struct ObrotyNetto {
+    std::vector<std::int32_t>& obroty;
+    std::vector<std::int32_t> zapisane{};  // at its saves still open
+    std::int32_t t = 0, tmin = 0, tmax = 0;
+    void obrot(std::int32_t d) {
+        const std::uint32_t ile = static_cast<std::uint32_t>(d) & 31, znaki = static_cast<std::uint32_t>(d) >> 5;
+        const std::int32_t plus = __builtin_popcount(znaki);
+        t += plus - (static_cast<std::int32_t>(ile) - plus);
+        tmin = std::min(tmin, t);
+        tmax = std::max(tmax, t);
+        obroty.push_back(t);
+    }
+    void naprzod(bool) {}
+    void zapisz() { zapisane.push_back(t); }
+    bool wroc() {
+        t = zapisane.back();
+        zapisane.pop_back();
+        return true;
+    }
+};
+
+// A piece's float moves, and (used for balanced pieces only) their spine,
+// its reach and their net turns.
 void skompiluj_zmienne(const Skompilowany& p) {
     ZapisZmienny wszystkie{p.ruchy_z}, kregoslup{p.kregoslup_z};
     std::vector<std::int32_t> kroki_zapisane;  // the steps on the way at each save still open
@@ -1132,6 +1186,12 @@ void skompiluj_zmienne(const Skompilowany& p) {
     }
     wszystkie.koniec();
     kregoslup.koniec();
+    if (p.zrownowazony) {
+        ObrotyNetto w{p.obroty_z};
+        przejdz(p.ruchy_z, w);
+        p.obroty_min = w.tmin;
+        p.obroty_max = w.tmax;
+    }
     p.zmienne = true;
 }
 
@@ -1234,6 +1294,15 @@ struct Stopnie {
     bool staly_[STOPNIE_GRUPY][360];
     int stale_[STOPNIE_GRUPY];  // how many classes are so
     float b_[STOPNIE_GRUPY][360], a_[STOPNIE_GRUPY][360];  // that step, where staly_
+    // The same, packed for steps a run at a time: each class's cos and sin
+    // side by side, and each group's and class's step, whether steady and
+    // whether an axis (all bits set or none).
+    struct Wpis {
+        float b, a;
+        std::int32_t staly, osi;
+    };
+    alignas(16) double cs_[2 * 360];
+    alignas(16) Wpis wpisy_[STOPNIE_GRUPY * 360];
     double dl;                    // the segment length
     std::uint64_t& trafienia;     // steps it gave: the shortcut's counter
     Stopnie(int dlugosc, std::uint64_t& licznik) : dl(dlugosc), trafienia(licznik) {
@@ -1251,7 +1320,12 @@ struct Stopnie {
                 staly_[g][c] = DELTA_STOPNI_ZNANA && z_klasy(cos_, sin_, dl, c, -delta_grupy(g), b, a) &&
                                z_klasy(cos_, sin_, dl, c, delta_grupy(g), b2, a2) && b2 == b && a2 == a;
                 stale_[g] += staly_[g][c];
+                wpisy_[g * 360 + c] = {b, a, staly_[g][c] ? -1 : 0, STOPNIE_OSIE && c % 90 == 0 ? -1 : 0};
             }
+        }
+        for (int c = 0; c < 360; ++c) {
+            cs_[2 * c] = cos_[c];
+            cs_[2 * c + 1] = sin_[c];
         }
     }
 };
@@ -1285,6 +1359,107 @@ __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, floa
         return true;
     }
     return krok_z_delty(t, k, c, sb, sa);
+}
+
+// ---- steps a run at a time ----
+
+#if KROKI_AVX2
+// krok_ze_stopni for k[0..n), n a multiple of 4, four at a time and with no
+// branch: each lane the same double and float operations, in the same
+// order; ok[i] 0 where it has no step (an axis is left to krok_ze_stopni).
+__attribute__((target("avx2"))) void kroki_avx2(const Stopnie& t, const float* k, float* kroki, std::uint8_t* ok,
+                                                std::size_t n) {
+    const __m128 znak = _mm_set1_ps(-0.0f);
+    const __m256d znakd = _mm256_set1_pd(-0.0), dl = _mm256_set1_pd(t.dl), blad = _mm256_set1_pd(STOPNIE_BLAD);
+    constexpr std::size_t PARTIA = 256;
+    alignas(32) std::int32_t klasa[PARTIA], wpis[PARTIA];
+    alignas(32) double delty[PARTIA];
+    for (std::size_t od = 0; od < n; od += PARTIA) {
+        const std::size_t m = std::min(PARTIA, n - od);
+        // First each heading's class, its entry and delta, for the loads
+        // below not to wait on them.
+        for (std::size_t i = 0; i < m; i += 4) {
+            const __m128 kf = _mm_loadu_ps(k + od + i);
+            const __m128 w = _mm_cmplt_ps(_mm_andnot_ps(znak, kf), _mm_set1_ps(2147483648.0f));
+            const __m128 kz = _mm_and_ps(kf, w);  // 0 where out of int's range (not taken below)
+            const __m256d kd = _mm256_cvtps_pd(kz);
+            // k mod 360, exactly: the quotient's truncation is off by one
+            // at most, put right by a 360 either way.
+            const __m128i q = _mm256_cvttpd_epi32(_mm256_mul_pd(kd, _mm256_set1_pd(1.0 / 360.0)));
+            __m256d r = _mm256_sub_pd(kd, _mm256_mul_pd(_mm256_cvtepi32_pd(q), _mm256_set1_pd(360.0)));
+            r = _mm256_add_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(360.0)));
+            r = _mm256_sub_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, _mm256_set1_pd(360.0), _CMP_GE_OQ), _mm256_set1_pd(360.0)));
+            const __m128i c = _mm256_cvttpd_epi32(r);
+            __m128i g = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(_mm_castps_si128(kz), 23), _mm_set1_epi32(0xff)),
+                                      _mm_set1_epi32(127 + STOPNIE_E0));
+            g = _mm_max_epi32(g, _mm_setzero_si128());
+            _mm_store_si128(reinterpret_cast<__m128i*>(klasa + i), c);
+            _mm_store_si128(reinterpret_cast<__m128i*>(wpis + i), _mm_add_epi32(_mm_mullo_epi32(g, _mm_set1_epi32(360)), c));
+            // delta_z: radiany(k), less k's exact angle in three parts.
+            const __m256d rad = _mm256_div_pd(_mm256_mul_pd(kd, _mm256_set1_pd(3.141592653589793)), _mm256_set1_pd(180.0));
+            const __m256d d = _mm256_sub_pd(_mm256_sub_pd(_mm256_sub_pd(rad, _mm256_mul_pd(kd, _mm256_set1_pd(PI_180_A))),
+                                                          _mm256_mul_pd(kd, _mm256_set1_pd(PI_180_B))),
+                                            _mm256_mul_pd(kd, _mm256_set1_pd(PI_180_C)));
+            _mm256_store_pd(delty + i, d);
+        }
+        for (std::size_t i = 0; i < m; i += 4) {
+            const __m128 kf = _mm_loadu_ps(k + od + i);
+            const __m128 w = _mm_cmplt_ps(_mm_andnot_ps(znak, kf), _mm_set1_ps(2147483648.0f));
+            const __m128 kz = _mm_and_ps(kf, w);
+            const __m128 caly = _mm_and_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(kz)), kz), w);
+            // The class's cos and sin, and the entry's four, transposed.
+            const __m128d p0 = _mm_load_pd(t.cs_ + 2 * klasa[i]), p1 = _mm_load_pd(t.cs_ + 2 * klasa[i + 1]);
+            const __m128d p2 = _mm_load_pd(t.cs_ + 2 * klasa[i + 2]), p3 = _mm_load_pd(t.cs_ + 2 * klasa[i + 3]);
+            const __m256d p02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p2, 1);
+            const __m256d p13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);
+            const __m256d cs = _mm256_unpacklo_pd(p02, p13), sn = _mm256_unpackhi_pd(p02, p13);
+            __m128 tb = _mm_load_ps(&t.wpisy_[wpis[i]].b), ta = _mm_load_ps(&t.wpisy_[wpis[i + 1]].b);
+            __m128 st = _mm_load_ps(&t.wpisy_[wpis[i + 2]].b), os = _mm_load_ps(&t.wpisy_[wpis[i + 3]].b);
+            _MM_TRANSPOSE4_PS(tb, ta, st, os);
+            // z_klasy.
+            const __m256d d = _mm256_load_pd(delty + i);
+            const __m256d ec = _mm256_sub_pd(cs, _mm256_mul_pd(sn, d)), es = _mm256_add_pd(sn, _mm256_mul_pd(cs, d));
+            const __m128 b1 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(ec, blad), dl));
+            const __m128 b2 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(ec, blad), dl));
+            const __m128 a1 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(es, blad), dl));
+            const __m128 a2 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(es, blad), dl));
+            const __m128 jeden = _mm_and_ps(_mm_cmpeq_ps(b1, b2), _mm_cmpeq_ps(a1, a2));
+            // |delta| <= STOPNIE_DELTA, as a float lane mask.
+            const __m256d wd = _mm256_cmp_pd(_mm256_andnot_pd(znakd, d), _mm256_set1_pd(STOPNIE_DELTA), _CMP_LE_OQ);
+            const __m128 wdm = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_and_pd(wd, _mm256_set1_pd(1.0))), _mm_set1_ps(1.0f));
+            const __m128 jest = _mm_and_ps(caly, _mm_or_ps(st, _mm_andnot_ps(os, _mm_and_ps(wdm, jeden))));
+            const __m128 b = _mm_blendv_ps(b1, tb, st), a = _mm_blendv_ps(a1, ta, st);
+            _mm_storeu_ps(kroki + 2 * (od + i), _mm_unpacklo_ps(b, a));
+            _mm_storeu_ps(kroki + 2 * (od + i) + 4, _mm_unpackhi_ps(b, a));
+            const int maska = _mm_movemask_ps(jest);
+            for (int l = 0; l < 4; ++l) ok[od + i + static_cast<std::size_t>(l)] = static_cast<std::uint8_t>(maska >> l & 1);
+        }
+    }
+}
+
+bool avx2_jest() {
+    static const bool jest = __builtin_cpu_supports("avx2");
+    return jest;
+}
+#endif
+
+// krok_ze_stopni for k[0..n): ok[i] whether it gives heading k[i]'s step,
+// kroki[2i], kroki[2i + 1] that step. Where the processor has AVX2 and
+// `wektorowo`, four at a time (kroki_avx2) and the rest one by one.
+void kroki_ze_stopni(const Stopnie& t, const float* k, float* kroki, std::uint8_t* ok, std::size_t n,
+                     bool wektorowo = true) {
+    std::size_t od = 0;
+#if KROKI_AVX2
+    if (wektorowo && avx2_jest()) {
+        od = n & ~std::size_t{3};
+        kroki_avx2(t, k, kroki, ok, od);
+        for (std::size_t i = 0; i < od; ++i)
+            if (__builtin_expect(!ok[i], 0)) ok[i] = krok_ze_stopni(t, k[i], kroki[2 * i], kroki[2 * i + 1]);
+    }
+#else
+    (void)wektorowo;
+#endif
+    for (std::size_t i = od; i < n; ++i) ok[i] = krok_ze_stopni(t, k[i], kroki[2 * i], kroki[2 * i + 1]);
 }
 
 // The table of sk's drawing, made when first needed.
@@ -1395,20 +1570,29 @@ struct Zapamietanie {
     }
 };
 
-// The walk that draws a piece's float moves from the memo.
-template <class Pen>
-struct RysikPamieci {
-    float &x, &y;
+// A balanced piece's steps move by move, as the memo holds them: two floats
+// a move.
+struct KrokiPamieci {
     const float* nastepny;  // the next move's two
-    const float* e;         // this move's
+    __attribute__((always_inline)) const float* ruch() {
+        const float* e = nastepny;
+        nastepny += 2;
+        return e;
+    }
+};
+
+// The walk that draws a balanced piece's float moves with the steps
+// `Kroki` gives move by move (its ruch(): the move's two floats).
+template <class Pen, class Kroki>
+struct RysikKrokow {
+    float &x, &y;
+    Kroki kroki;
+    const float* e;  // this move's step
     Pen& pen;
     // Its saves, all its own and gone back to within it, need not reach the
     // turtle's stacks: (x, y) pairs on a stack as deep as its brackets.
     int* stos;
-    __attribute__((always_inline)) void obrot(std::int32_t) {
-        e = nastepny;
-        nastepny += 2;
-    }
+    __attribute__((always_inline)) void obrot(std::int32_t) { e = kroki.ruch(); }
     __attribute__((always_inline)) void naprzod(bool rysuje) {
         x += e[0];
         y += e[1];
@@ -1458,6 +1642,154 @@ const Skroty::Pamietane* z_pamieci(Zolw& z, const Skompilowany& p) {
     return &m;
 }
 
+// ---- net turns and the step window ----
+
+// The binade of heading k (normal, its exponent e) as the float repeat and
+// the steps by net turns take it: a turn there adds q, the angle rounded to
+// the binade's unit u. At a tie the sum rounds to the even multiple of u:
+// from an even heading that is always the even one of the two multiples
+// around the angle, and the heading stays even (from an odd one the first
+// turn would differ). Worked out when the exponent is new.
+const Skroty::Binada& binada(Skroty& sk, float k) {
+    const int e = wykladnik(k);
+    Skroty::Binada& b = sk.binada;
+    if (b.e != e) {
+        const double u = std::ldexp(1.0, e - 23);
+        const double n = static_cast<double>(sk.przyrost) / u;
+        b.e = e;
+        b.ok = std::isfinite(n);
+        b.remis = b.ok && n - std::floor(n) == 0.5;
+        // To nearest, a tie to even: as the turn's sum itself rounds.
+        b.q = b.ok ? std::nearbyint(n) * u : 0;
+        b.lo = std::ldexp(1.0, e) + u;
+        b.hi = std::ldexp(1.0, e + 1) - u;
+    }
+    return b;
+}
+
+// Whether from heading k every heading k + q t, t in [tmin, tmax], is that
+// exactly: each in the binade a unit off its ends, with k's sign (so that
+// each turn's exact sum is in it too, and rounds to the next multiple of u),
+// and k even at a tie.
+bool w_binadzie(const Skroty::Binada& b, float k, double tmin, double tmax) {
+    if (!b.ok || (b.remis && (bity_liczby(k) & 1))) return false;
+    for (const double v : {static_cast<double>(k) + b.q * tmin, static_cast<double>(k) + b.q * tmax})
+        if (!(std::fabs(v) >= b.lo && std::fabs(v) <= b.hi) || (v < 0) != (k < 0)) return false;
+    return true;
+}
+
+constexpr std::int64_t OKNO_KROKOW = 8192;  // the step window's slots
+
+// The step window's steps for j in [od, do_], worked out as one run, into
+// their slots.
+void wypelnij_okno(Zolw& z, Skroty::OknoKrokow& o, std::int64_t od, std::int64_t do_) {
+    Stopnie* t = stopnie_dla(z);
+    // At most two stretches of slots: to the window's end, and on from its start.
+    while (od <= do_) {
+        const std::size_t slot = static_cast<std::size_t>(od & (OKNO_KROKOW - 1));
+        const std::size_t n = std::min(static_cast<std::size_t>(do_ - od + 1), static_cast<std::size_t>(OKNO_KROKOW) - slot);
+        o.k.resize(n);
+        o.ok.assign(n, 0);
+        const double k0 = o.kb + o.q * static_cast<double>(od);  // every k0 + q i exact, within the binade
+        for (std::size_t i = 0; i < n; ++i) o.k[i] = static_cast<float>(k0 + o.q * static_cast<double>(static_cast<std::int32_t>(i)));
+        float* kroki = o.kroki.data() + 2 * slot;
+        if (t) kroki_ze_stopni(*t, o.k.data(), kroki, o.ok.data(), n);
+        std::size_t ze_stopni = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            ze_stopni += o.ok[i];
+            if (!o.ok[i]) krok_dla(o.k[i], z.dlugosc, kroki[2 * i], kroki[2 * i + 1]);
+        }
+        if (t) t->trafienia += ze_stopni;
+        od += static_cast<std::int64_t>(n);
+    }
+}
+
+// Makes the step window hold the steps of headings k + q t, t in [tmin,
+// tmax] (in binade b, q not 0): j in j0 + [tmin, tmax], j0 k's own j,
+// working out only those it does not hold yet. False when they are more
+// than it holds.
+bool okno_dla(Zolw& z, const Skroty::Binada& b, float k, std::int32_t tmin, std::int32_t tmax, std::int64_t& j0) {
+    Skroty& sk = dane(z);
+    if (!sk.okno) {
+        sk.okno.reset(new Skroty::OknoKrokow);
+        sk.okno->kroki.resize(2 * OKNO_KROKOW);
+    }
+    Skroty::OknoKrokow& o = *sk.okno;
+    // Within a binade a heading turns only by q: those it holds are k's
+    // plus a multiple of q, or it starts anew at k.
+    double jd = (static_cast<double>(k) - o.kb) / b.q;
+    if (o.e != b.e || o.ujemne != (k < 0) || o.q != b.q || jd != std::nearbyint(jd)) {
+        o.e = b.e;
+        o.ujemne = k < 0;
+        o.q = b.q;
+        o.kb = k;
+        o.jlo = 0;
+        o.jhi = -1;
+        jd = 0;
+    }
+    j0 = static_cast<std::int64_t>(jd);
+    const std::int64_t od = j0 + tmin, do_ = j0 + tmax;
+    if (do_ - od + 1 > OKNO_KROKOW) return false;
+    if (o.jhi < o.jlo || do_ < o.jlo - 1 || od > o.jhi + 1) {
+        wypelnij_okno(z, o, od, do_);
+        o.jlo = od;
+        o.jhi = do_;
+        return true;
+    }
+    // Grown at either end, it forgets the far end's slots it writes over.
+    if (od < o.jlo) {
+        wypelnij_okno(z, o, od, o.jlo - 1);
+        o.jlo = od;
+        o.jhi = std::min(o.jhi, o.jlo + OKNO_KROKOW - 1);
+    }
+    if (do_ > o.jhi) {
+        wypelnij_okno(z, o, o.jhi + 1, do_);
+        o.jhi = do_;
+        o.jlo = std::max(o.jlo, o.jhi - OKNO_KROKOW + 1);
+    }
+    return true;
+}
+
+// A balanced piece's steps move by move from the step window, by the net
+// turns at each move.
+struct KrokiOkna {
+    const float* okno;           // the window's slots
+    const std::int32_t* obroty;  // the next move's net turns
+    std::int64_t j0;             // the piece's start's j
+    __attribute__((always_inline)) const float* ruch() {
+        return okno + 2 * ((j0 + *obroty++) & (OKNO_KROKOW - 1));
+    }
+};
+
+// Steps by net turns: a balanced piece past 2^24 whose headings all stay
+// exactly its start's plus q times its net turns, drawn with `Pen` with no
+// float sum for its turns, its steps from the window. False, with nothing
+// changed, when it cannot be drawn so.
+template <class Pen>
+bool narysuj_po_obrotach(Zolw& z, const Skompilowany& p, Obraz& img) {
+    if (!p.zrownowazony || !wlaczony(z, SKROT_ZMIENNE_OBROTY)) return false;
+    const float k = z.kat;
+    if (!(std::fabs(k) >= 16777216.0f && std::fabs(k) < 2147483648.0f)) return false;
+    Skroty& sk = dane(z);
+    const Skroty::Binada& b = binada(sk, k);
+    std::int64_t j0 = 0;
+    if (!w_binadzie(b, k, p.obroty_min, p.obroty_max) || b.q == 0 || !okno_dla(z, b, k, p.obroty_min, p.obroty_max, j0))
+        return false;
+    ++sk.odpalenia[SKROT_ZMIENNE_OBROTY];
+    float x = z.px, y = z.py;
+    Pen pen(img, x, y);
+    std::vector<int>& stos = sk.stos_pamieci;
+    stos.resize(2 * static_cast<std::size_t>(p.glebokosc));
+    const float* okno = sk.okno->kroki.data();
+    RysikKrokow<Pen, KrokiOkna> r{x, y, {okno, p.obroty_z.data(), j0}, nullptr, pen, stos.data()};
+    przejdz(p.ruchy_z, r);
+    const float* e = okno + 2 * ((j0 + p.netto) & (OKNO_KROKOW - 1));
+    z.odloz(x, y, e[0], e[1]);
+    z.kat = static_cast<float>(static_cast<double>(k) + b.q * p.netto);
+    pen.oddaj();
+    return true;
+}
+
 template <class Pen>
 void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
     if (const Skroty::Pamietane* m = z_pamieci(z, p)) {
@@ -1466,13 +1798,14 @@ void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
         Pen pen(img, x, y);
         std::vector<int>& stos = dane(z).stos_pamieci;
         stos.resize(2 * static_cast<std::size_t>(p.glebokosc));
-        RysikPamieci<Pen> r{x, y, m->kroki.data(), nullptr, pen, stos.data()};
+        RysikKrokow<Pen, KrokiPamieci> r{x, y, {m->kroki.data()}, nullptr, pen, stos.data()};
         przejdz(p.ruchy_z, r);
         z.odloz(x, y, m->sb, m->sa);
         z.kat = m->kat;
         pen.oddaj();
         return;
     }
+    if (narysuj_po_obrotach<Pen>(z, p, img)) return;
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
     Pen pen(img, x, y);
@@ -1789,11 +2122,25 @@ bool krok_calych_stopni(Zolw& z, float k, float& b, float& a) { return krok_z_ta
 double delta_stopni_najwiecej(float k) { return delta_grupy(grupa_stopni(k)); }
 double delta_stopni(float k) { return delta_z(k); }
 
-bool krok_stopni(float k, int dl, float& b, float& a) {
+namespace {
+// The table of the last length the tests asked for.
+const Stopnie& stopnie_testow(int dl) {
     static std::uint64_t licznik = 0;
-    static std::unique_ptr<Stopnie> t;  // the table of the last length asked
+    static std::unique_ptr<Stopnie> t;
     if (!t || t->dl != dl) t.reset(new Stopnie(dl, licznik));
-    return krok_ze_stopni(*t, k, b, a);
+    return *t;
+}
+}  // namespace
+
+bool krok_stopni(float k, int dl, float& b, float& a) { return krok_ze_stopni(stopnie_testow(dl), k, b, a); }
+
+bool kroki_stopni(const float* k, std::size_t n, int dl, float* kroki, std::uint8_t* ok, bool wektorowo) {
+    kroki_ze_stopni(stopnie_testow(dl), k, kroki, ok, n, wektorowo);
+#if KROKI_AVX2
+    return wektorowo && avx2_jest() && n >= 4;
+#else
+    return false;
+#endif
 }
 
 // ---- the float repeat ----
@@ -1896,18 +2243,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     // heading stays even (from an odd one the first turn would differ).
     const float k = z.kat;
     const int e = wykladnik(k);
-    Skroty::Binada& b = sk.binada;
-    if (b.e != e) {
-        const double u = std::ldexp(1.0, e - 23);
-        const double n = static_cast<double>(z.przyrost) / u;
-        b.e = e;
-        b.ok = std::isfinite(n);
-        b.remis = b.ok && n - std::floor(n) == 0.5;
-        // To nearest, a tie to even: as the turn's sum itself rounds.
-        b.q = b.ok ? std::nearbyint(n) * u : 0;
-        b.lo = std::ldexp(1.0, e) + u;
-        b.hi = std::ldexp(1.0, e + 1) - u;
-    }
+    const Skroty::Binada& b = binada(sk, k);
     if (!b.ok) return Powtorka::nie;
     const double q = b.q;
     const std::uint64_t kp = kw ? (std::uint64_t{1} << 63 | kw->nr) : (std::uint64_t{c} << 8 | static_cast<unsigned>(poziom));
@@ -1916,16 +2252,8 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     // saves, in a binade where most classes are steady.
     const int g = grupa_stopni(k);
     const Powtorka inaczej = p.wraca && 4 * t->stale_[g] >= 3 * 360 ? Powtorka::czesci : Powtorka::nie;
-    if (!p.ok) return inaczej;
-    if (b.remis && (bity_liczby(k) & 1)) return inaczej;
-    // Every heading on the way in the binade, a unit off its ends (so that
-    // each turn's exact sum is too, and rounds to the next multiple of u),
-    // and of a class whose step needs no delta.
-    const double lo = b.lo, hi = b.hi;
-    const double v1 = static_cast<double>(k) + q * static_cast<double>(p.tmin),
-                 v2 = static_cast<double>(k) + q * static_cast<double>(p.tmax);
-    for (const double v : {v1, v2})
-        if (!(std::fabs(v) >= lo && std::fabs(v) <= hi) || (v < 0) != (k < 0)) return inaczej;
+    if (!p.ok || !w_binadzie(b, k, p.tmin, p.tmax)) return inaczej;
+    // ... and of a class whose step needs no delta.
     const std::uint32_t kl = static_cast<std::uint32_t>((e * 2 + (k < 0)) * 360 + klasa_stopni(k));
     auto sc = p.stale.find(kl);
     if (sc == p.stale.end()) {

@@ -33,6 +33,7 @@ enum Skrot : unsigned {
     SKROT_ZMIENNE_PAMIEC,   // the float step memo: a balanced piece's steps from a start heading it came from before
     SKROT_STOPNIE,          // whole-degree steps: a new heading of whole degrees stepped from its class's cos and sin
     SKROT_ZMIENNE_POWTORKA, // the float repeat: an expansion from a start it was drawn from before, its heading's class alike
+    SKROT_ZMIENNE_OBROTY,   // steps by net turns: past 2^24, a balanced piece's headings from its net turns, stepped a run at a time
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
@@ -103,6 +104,10 @@ void zapamietaj_zmienny(Zolw& z, const StartZmienny& st);
 double delta_stopni(float k);
 double delta_stopni_najwiecej(float k);
 bool krok_stopni(float k, int dl, float& b, float& a);
+// The same for n headings at once: ok[i], and the step in kroki[2i] and
+// kroki[2i + 1]; four at a time where the processor has AVX2 and
+// `wektorowo`. True when it took them four at a time.
+bool kroki_stopni(const float* k, std::size_t n, int dl, float* kroki, std::uint8_t* ok, bool wektorowo);
 
 // Zero steps: whether, from here on, every step of the drawing is exactly
 // zero (length 0 and a heading that can never leave float's finite range),

@@ -405,6 +405,22 @@ TEST(Skroty, ZmienneKierunki) {
         // differently, and only the second is drawn again at once
         {{"++++++++++++++[X]++++[X]X", "X", "F+F", "~", "~", 4793492.0f, 50, 300, 300, 256, 1},
          SKROT_ZMIENNE_POWTORKA},
+        // balanced pieces past 2^24, their headings by net turns and their
+        // steps a run at a time: turns of 4104 degrees add 4104 up to 2^27,
+        // of 65544 as much up to 2^28, of 4100 from 2^26 on 4096 or 4104 by
+        // the heading's last bit; with saves, long and negative steps
+        {{"F", "F", "F+F+F-F", "~", "~", 4104.0f, 1, 300, 300, 256, 7}, SKROT_ZMIENNE_OBROTY},
+        {{"F", "F", "F+[+F-F]F-F+F", "~", "~", -65544.0f, -1, 300, 300, 48, 5}, SKROT_ZMIENNE_OBROTY},
+        {{"F", "F", "F+F+F-F", "~", "~", 4100.0f, 2, 300, 300, 16, 8}, SKROT_ZMIENNE_OBROTY},
+        {{"X", "X", "F+[X]F+XFX-", "~", "~", 65544.0f, 7, 200, 100, 256, 9}, SKROT_ZMIENNE_OBROTY},
+        // ... back, by a save, to headings whose steps the window held
+        // 10,922 turns before (either way round): it holds fewer, and has
+        // them anew
+        {{"YY[Y]X", "Y", "FY+FY+FY-FY+", "X", "F-F+F", 1000.0f, 1, 1920, 1080, 16384, 7}, SKROT_ZMIENNE_OBROTY},
+        {{"YY[Y]X", "Y", "FY-FY-FY+FY-", "X", "F+F-F", 1000.0f, 1, 1920, 1080, 16384, 7}, SKROT_ZMIENNE_OBROTY},
+        // ... out of the binade (where 3355442 degrees add 3355444) and
+        // back to a heading 2 off the multiples of q it held
+        {{"+++++++X++++-X", "X", "F-F+F", "~", "~", 3355442.0f, 1, 300, 300, 256, 1}, SKROT_ZMIENNE_OBROTY},
         // long runs of turns, split into moves of turns alone
         {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
           200, 200, 256, 3},
@@ -480,7 +496,24 @@ TEST(Skroty, StopnieKazdegoCalegoKierunku) {
     EXPECT_EQ(ponad, 0u) << "delta past its binade's bound";
     EXPECT_EQ(zle, 0u) << "delta not odd";
     for (const int dl : {1, -1000}) {
-        std::uint64_t ktory = 0, proby = 0, dane = 0;
+        std::uint64_t ktory = 0, proby = 0, dane = 0, zle_wsadem = 0, wsady = 0, wektorowo = 0;
+        // The same headings a run at a time, against one at a time: the
+        // same steps bit for bit, where either gives one.
+        std::vector<float> wsad;
+        auto porownaj_wsad = [&] {
+            std::vector<float> kroki(2 * wsad.size());
+            std::vector<std::uint8_t> ok(wsad.size());
+            ++wsady;
+            wektorowo += kroki_stopni(wsad.data(), wsad.size(), dl, kroki.data(), ok.data(), true);
+            for (std::size_t j = 0; j < wsad.size(); ++j) {
+                float b = 0, a = 0;
+                const bool jest = krok_stopni(wsad[j], dl, b, a);
+                if (jest != (ok[j] != 0) || (jest && (std::memcmp(&b, &kroki[2 * j], sizeof b) != 0 ||
+                                                      std::memcmp(&a, &kroki[2 * j + 1], sizeof a) != 0)))
+                    ++zle_wsadem;
+            }
+            wsad.clear();
+        };
         for (std::int64_t i = 0; i < KONIEC; i = nastepny(i)) {
             // Every heading on an axis (a multiple of 90 degrees), whose
             // sine or cosine is about delta, and every 7th of the rest; each
@@ -489,13 +522,26 @@ TEST(Skroty, StopnieKazdegoCalegoKierunku) {
             for (const float k : {static_cast<float>(i), -static_cast<float>(i)}) {
                 float b, a, wb, wa;
                 ++proby;
+                wsad.push_back(k);
+                if (wsad.size() == 4099) porownaj_wsad();
                 if (!krok_stopni(k, dl, b, a)) continue;
                 ++dane;
                 krok_dla(k, dl, wb, wa);
                 if (std::memcmp(&b, &wb, sizeof b) != 0 || std::memcmp(&a, &wa, sizeof a) != 0) ++zle;
             }
         }
+        // ... and headings they never take, among them.
+        const float inf = std::numeric_limits<float>::infinity();
+        for (const float k : {0.0f, -0.0f, 0.5f, -1.5f, 1e-40f, 16777217.5f, 2147483520.0f, -2147483520.0f, 2147483648.0f,
+                              -2147483648.0f, 3e9f, inf, -inf, std::numeric_limits<float>::quiet_NaN(), 7.0f})
+            wsad.push_back(k);
+        porownaj_wsad();
         EXPECT_EQ(zle, 0u) << "length " << dl;
         EXPECT_GT(dane, proby / 10 * 9) << "length " << dl;  // the shortcut takes almost all of them
+        EXPECT_EQ(zle_wsadem, 0u) << "length " << dl << ", a run at a time";
+        // Where the processor has AVX2, every run was taken four at a time.
+        if (wektorowo != 0) {
+            EXPECT_EQ(wektorowo, wsady);
+        }
     }
 }
