@@ -19,6 +19,7 @@
 // float repeat: past 2^24, an expansion from a place whose every heading has a steady class, drawn once: a jump.
 // net turns: past 2^24 in one binade, every heading is the start's plus q times the net turns there.
 // step window: the steps of headings k + j q for a run of j, worked out a run at a time, j's slot j mod its size.
+// piece again: a balanced piece from the same floats (place, heading, step) as before: the same walk, its pixels white.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range (for a piece going back past its own saves, with the shared
@@ -30,8 +31,9 @@
 // or its angle not whole, runs its float moves instead: with the turtle's
 // own float sums, turn by turn, and steps by heading through the turtle's
 // cache, the balanced ones first offered to KOLEJNOSC_ZMIENNE below. A
-// balanced piece drawn (by the float box test or not) from a heading it came
-// from before takes its steps from the step memo instead; from another past
+// balanced piece from the very floats it was drawn from before is one jump
+// (piece again); drawn (by the float box test or not) from a heading it came
+// from before, it takes its steps from the step memo instead; from another past
 // 2^24, where its headings stay in their binade, it takes them by its net
 // turns from the step window (no float sums for its turns). Before any of
 // that, once the heading is whole past 2^24, the drawing's loop offers each
@@ -66,7 +68,8 @@ const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump"
                                                 "box test", "zero steps", "subtree jump", "shared stack",
                                                 "repeat", "float moves",
                                                 "float far jump", "float box test", "float step memo",
-                                                "whole-degree steps", "float repeat", "net-turn steps"};
+                                                "whole-degree steps", "float repeat", "net-turn steps",
+                                                "piece again"};
 
 namespace {
 
@@ -428,6 +431,29 @@ struct Skroty {
         std::vector<std::uint8_t> ok;
     };
     std::unique_ptr<OknoKrokow> okno;  // made when first needed
+    // Piece again: where balanced pieces drawn into `ponowne_obrazu` ended,
+    // by piece and the floats they started from, about `ponowne_bajty`
+    // bytes in all.
+    struct StartKawalka {
+        std::uint32_t nr;          // the piece's Kawalek::nr
+        std::uint32_t x, y, k, b, a;  // the bits of the turtle's floats: place, heading, step
+        bool operator==(const StartKawalka& o) const {
+            return nr == o.nr && x == o.x && y == o.y && k == o.k && b == o.b && a == o.a;
+        }
+    };
+    struct SkrotStartu {
+        std::size_t operator()(const StartKawalka& s) const {
+            std::uint64_t h = s.nr;
+            for (const std::uint32_t v : {s.x, s.y, s.k, s.b, s.a}) h = (h ^ v) * 0x9e3779b97f4a7c15ull;
+            return static_cast<std::size_t>(h ^ (h >> 32));
+        }
+    };
+    struct KoniecKawalka {
+        float x, y, kat, b, a;
+    };
+    std::unordered_map<StartKawalka, KoniecKawalka, SkrotStartu> ponowne;
+    const Obraz* ponowne_obrazu = nullptr;
+    std::size_t ponowne_bajty = 0;
     struct OtwartyZapis {
         int x, y;
         double dk;  // its heading, less the start's
@@ -2093,6 +2119,61 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     return true;
 }
 
+namespace {
+
+// What a start noted for piece again may take, about: the entry and the
+// map's own bookkeeping.
+constexpr std::size_t BAJTY_PONOWNEGO = sizeof(Skroty::StartKawalka) + sizeof(Skroty::KoniecKawalka) + 32;
+constexpr std::size_t PAMIEC_PONOWNYCH = std::size_t{1} << 20;  // bytes of them, at most
+
+// The turtle's start for piece again.
+Skroty::StartKawalka start_kawalka(const Zolw& z, const Kawalek& kw) {
+    return {static_cast<std::uint32_t>(kw.nr), bity_liczby(z.px), bity_liczby(z.py), bity_liczby(z.kat),
+            bity_liczby(z.b), bity_liczby(z.a)};
+}
+
+// Piece again: a balanced piece drawn into `img` before from the very
+// floats the turtle has now walks the same way, its every pixel white by
+// then: the turtle goes straight to where it ended. The starts are
+// forgotten with another image.
+bool kawalek_ponownie(Zolw& z, const Skroty::StartKawalka& st, const Obraz& img) {
+    Skroty& sk = dane(z);
+    if (sk.ponowne_obrazu != &img) {
+        sk.ponowne.clear();
+        sk.ponowne_bajty = 0;
+        sk.ponowne_obrazu = &img;
+    }
+    const auto it = sk.ponowne.find(st);
+    if (it == sk.ponowne.end()) return false;
+    const Skroty::KoniecKawalka& k = it->second;
+    z.odloz(k.x, k.y, k.b, k.a);
+    z.kat = k.kat;
+    return true;
+}
+
+// Notes where the balanced piece that started at `st` left the turtle.
+void zapamietaj_kawalek(Zolw& z, const Skroty::StartKawalka& st) {
+    Skroty& sk = dane(z);
+    if (sk.ponowne_bajty + BAJTY_PONOWNEGO > PAMIEC_PONOWNYCH) return;
+    if (sk.ponowne.emplace(st, Skroty::KoniecKawalka{z.px, z.py, z.kat, z.b, z.a}).second)
+        sk.ponowne_bajty += BAJTY_PONOWNEGO;
+}
+
+// A balanced piece's float moves by the first float shortcut that takes
+// them, or drawn noting rows.
+void zmienne_zrownowazone(Zolw& z, const Skompilowany& p, Obraz& img) {
+    Skroty& sk = dane(z);
+    for (const ProbaZmienna& proba : KOLEJNOSC_ZMIENNE) {
+        if (wlaczony(z, proba.skrot) && proba.sposob(z, p, img)) {
+            ++sk.odpalenia[proba.skrot];
+            return;
+        }
+    }
+    narysuj_zmienne<Pioro>(z, p, img);
+}
+
+}  // namespace
+
 bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
     // A NaN angle would come out with its sign flipped as -p (KursZmienny).
     if (!wlaczony(z, SKROT_ZMIENNE) || std::isnan(z.przyrost)) return false;
@@ -2101,15 +2182,21 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
     if (p.ruchy.empty()) return false;
     if (!p.zmienne) skompiluj_zmienne(p);
     ++sk.odpalenia[SKROT_ZMIENNE];
-    if (p.zrownowazony) {
-        for (const ProbaZmienna& proba : KOLEJNOSC_ZMIENNE) {
-            if (wlaczony(z, proba.skrot) && proba.sposob(z, p, img)) {
-                ++sk.odpalenia[proba.skrot];
-                return true;
-            }
-        }
+    if (!p.zrownowazony) {
+        narysuj_zmienne<Pioro>(z, p, img);
+        return true;
     }
-    narysuj_zmienne<Pioro>(z, p, img);
+    if (!wlaczony(z, SKROT_ZMIENNE_PONOWNIE)) {
+        zmienne_zrownowazone(z, p, img);
+        return true;
+    }
+    const Skroty::StartKawalka st = start_kawalka(z, kw);
+    if (kawalek_ponownie(z, st, img)) {
+        ++sk.odpalenia[SKROT_ZMIENNE_PONOWNIE];
+        return true;
+    }
+    zmienne_zrownowazone(z, p, img);
+    zapamietaj_kawalek(z, st);
     return true;
 }
 

@@ -34,6 +34,7 @@ enum Skrot : unsigned {
     SKROT_STOPNIE,          // whole-degree steps: a new heading of whole degrees stepped from its class's cos and sin
     SKROT_ZMIENNE_POWTORKA, // the float repeat: an expansion from a start it was drawn from before, its heading's class alike
     SKROT_ZMIENNE_OBROTY,   // steps by net turns: past 2^24, a balanced piece's headings from its net turns, stepped a run at a time
+    SKROT_ZMIENNE_PONOWNIE, // a piece again: a balanced piece from the very floats it was drawn from before, one jump
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }

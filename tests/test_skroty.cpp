@@ -370,6 +370,10 @@ TEST(Skroty, ZmienneKierunki) {
         // the same pieces from the same headings again and again: their steps from the memo
         {{"F", "F", "FF+[+F-F-F]-[-F+F+F]", "~", "~", 25.7f, 1, 100, 60, 256, 4}, SKROT_ZMIENNE_PAMIEC},
         {{"F", "F", "F[+F]F[-F][F]", "~", "~", 25.7f, 2, 200, 200, 48, 5}, SKROT_ZMIENNE_PAMIEC},
+        // ... and from the very floats they were drawn from before: jumps,
+        // across the image's edges too
+        {{"F", "F", "F[+F]F[-F][F]", "~", "~", 25.7f, 1, 200, 200, 48, 6}, SKROT_ZMIENNE_PONOWNIE},
+        {{"F", "F", "F[+F]F[-F][F]", "~", "~", -22.5f, 3, 120, 50, 16, 6}, SKROT_ZMIENNE_PONOWNIE},
         {{"--F", "F", "F[+F]F[-F][F]", "~", "~", -22.5f, 3, 300, 40, 16, 5}, SKROT_ZMIENNE_DALEKO},
         // a heading that leaves the exact range: 2 turns a step at 1000 degrees
         {{"F", "F", "F+F+F-F", "~", "~", 1000.0f, 1, 300, 300, 256, 6}, SKROT_ZMIENNE},
