@@ -29,10 +29,14 @@
 //                    turtle's shortcuts switched off in turn (see
 //                    pokaz_skroty); without it that table follows the first
 //   --tmp=DIR        scratch directory for the images (default $TMPDIR or /tmp)
+//   --no-pin         let the paths run on any processor (by default the
+//                    benchmark and every child stay on the one it starts on,
+//                    so that both paths of a case meet the same core)
 // Without cases: every row at its comfortable count, then rows 1, 5, 8 and 10
 // at the largest count (up to 10) whose baseline fits the budget, then the
 // edge cases (row 5 at 10 passes among them).
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -495,7 +499,7 @@ void uzycie() {
     std::fprintf(stderr,
                  "usage: bench_fraktale [--no-baseline] [--budget-gib=G] [--factor=K] [--len=N]\n"
                  "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [--edges] [--refusals]\n"
-                 "                      [--shortcuts] [ROW[:COUNT] ...]\n");
+                 "                      [--shortcuts] [--no-pin] [ROW[:COUNT] ...]\n");
 }
 
 // What each of the turtle's shortcuts is worth: the real path with all of
@@ -537,7 +541,7 @@ int main(int argc, char** argv) {
     u.tmp = tmpdir && *tmpdir ? tmpdir : "/tmp";
     std::vector<Przypadek> przypadki;
     std::vector<std::string> wiersze;  // ROW[:COUNT] as given, read once the options are known
-    bool same_krawedzie = false, odmowy = false, same_skroty = false;
+    bool same_krawedzie = false, odmowy = false, same_skroty = false, przypnij = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto wartosc = [&](const char* pre) -> const char* {
@@ -550,6 +554,7 @@ int main(int argc, char** argv) {
         else if (a == "--edges") same_krawedzie = true;
         else if (a == "--refusals") odmowy = true;
         else if (a == "--shortcuts") same_skroty = true;
+        else if (a == "--no-pin") przypnij = false;
         else if (const char* v = wartosc("--budget-gib=")) u.budzet_gib = std::atof(v);
         else if (const char* v2 = wartosc("--factor=")) u.mnoznik = std::atof(v2);
         else if (const char* v3 = wartosc("--len=")) u.dl = std::atoi(v3);
@@ -584,6 +589,20 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+
+    // On one processor (the children inherit it): both paths of a case meet
+    // the same core, not whichever the scheduler finds.
+    int procesor = -1;
+#ifdef __linux__
+    if (przypnij) {
+        const int c = sched_getcpu();
+        cpu_set_t zbior;
+        CPU_ZERO(&zbior);
+        if (c >= 0) CPU_SET(c, &zbior);
+        if (c >= 0 && sched_setaffinity(0, sizeof zbior, &zbior) == 0) procesor = c;
+        else std::fprintf(stderr, "bench_fraktale: cannot stay on one processor: %s\n", std::strerror(errno));
+    }
+#endif
 
     if (odmowy) return pokaz_odmowy();
 
@@ -627,9 +646,10 @@ int main(int argc, char** argv) {
         return w;
     });
     std::printf("segment length %d, image %dx%d, baseline budget %.1f GiB (%.1f bytes/symbol), "
-                "empty child %s MiB, best of up to %d runs under %.0f s\n\n",
+                "empty child %s MiB, best of up to %d runs under %.0f s, %s\n\n",
                 u.dl, SZER, WYS, u.budzet_gib, u.mnoznik, mib(pusty.maxrss_kib).c_str(), u.powtorzenia,
-                KROTKI_PRZEBIEG_S);
+                KROTKI_PRZEBIEG_S,
+                procesor >= 0 ? ("on processor " + std::to_string(procesor)).c_str() : "on any processor");
     std::printf("| case | count | length | symbols | F | real s | real symbols/s | real MiB | base s | base symbols/s | "
                 "base MiB | ratio | image |\n");
     std::printf("|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|\n");
