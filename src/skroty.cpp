@@ -1261,9 +1261,10 @@ constexpr bool DELTA_STOPNI_ZNANA = FLT_EVAL_METHOD == 0;
 // the class's cos and sin, where the estimate leaves no doubt; false where
 // it does. Each of its roundings keeps order, so its four floats grow or
 // shrink with delta.
-__attribute__((always_inline)) inline bool z_klasy(const double* cos_, const double* sin_, double dl, int c,
+__attribute__((always_inline)) inline bool z_klasy(const double* cs, double dl, int c,
                                                    double delta, float& sb, float& sa) {
-    const double ec = cos_[c] - sin_[c] * delta, es = sin_[c] + cos_[c] * delta;
+    const double cos_ = cs[2 * c], sin_ = cs[2 * c + 1];
+    const double ec = cos_ - sin_ * delta, es = sin_ + cos_ * delta;
     // Rounding keeps order: every value between the two ends gives theirs.
     const float b1 = static_cast<float>((ec - STOPNIE_BLAD) * dl), b2 = static_cast<float>((ec + STOPNIE_BLAD) * dl);
     const float a1 = static_cast<float>((es - STOPNIE_BLAD) * dl), a2 = static_cast<float>((es + STOPNIE_BLAD) * dl);
@@ -1312,46 +1313,38 @@ __attribute__((always_inline)) inline int grupa_stopni(float k) {
 }
 
 struct Stopnie {
-    double cos_[360], sin_[360];  // of each class's angle, to within an ulp
+    // Each class's cos and sin side by side (cs_[2c], cs_[2c + 1]), to within an ulp.
+    alignas(16) double cs_[2 * 360];
     // Where z_klasy gives one step at both ends of [-D, D], D the bound of
     // |delta| for a group of headings, it gives that step for every delta
     // between (its floats keep order): every heading of the class in the
-    // group has that step, and delta need not be found.
-    bool staly_[STOPNIE_GRUPY][360];
-    int stale_[STOPNIE_GRUPY];  // how many classes are so
-    float b_[STOPNIE_GRUPY][360], a_[STOPNIE_GRUPY][360];  // that step, where staly_
-    // The same, packed for steps a run at a time: each class's cos and sin
-    // side by side, and each group's and class's step, whether steady and
-    // whether an axis (all bits set or none).
+    // group has that step, and delta need not be found. For each group and
+    // class (wpis): that step, whether steady, and whether an axis (all bits
+    // set or none, for the steps a run at a time).
     struct Wpis {
         float b, a;
         std::int32_t staly, osi;
     };
-    alignas(16) double cs_[2 * 360];
     alignas(16) Wpis wpisy_[STOPNIE_GRUPY * 360];
+    int stale_[STOPNIE_GRUPY];    // how many classes are so
     double dl;                    // the segment length
     std::uint64_t& trafienia;     // steps it gave: the shortcut's counter
+    const Wpis& wpis(int g, int c) const { return wpisy_[g * 360 + c]; }
     Stopnie(int dlugosc, std::uint64_t& licznik) : dl(dlugosc), trafienia(licznik) {
         const long double pi = 3.14159265358979323846264338327950288L;
         for (int c = 0; c < 360; ++c) {
-            cos_[c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
-            sin_[c] = static_cast<double>(std::sin(static_cast<long double>(c) * pi / 180.0L));
+            cs_[2 * c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
+            cs_[2 * c + 1] = static_cast<double>(std::sin(static_cast<long double>(c) * pi / 180.0L));
         }
         for (int g = 0; g < STOPNIE_GRUPY; ++g) {
             stale_[g] = 0;
             for (int c = 0; c < 360; ++c) {
-                float b2 = 0, a2 = 0;
-                float &b = b_[g][c], &a = a_[g][c];
-                b = a = 0;
-                staly_[g][c] = DELTA_STOPNI_ZNANA && z_klasy(cos_, sin_, dl, c, -delta_grupy(g), b, a) &&
-                               z_klasy(cos_, sin_, dl, c, delta_grupy(g), b2, a2) && b2 == b && a2 == a;
-                stale_[g] += staly_[g][c];
-                wpisy_[g * 360 + c] = {b, a, staly_[g][c] ? -1 : 0, STOPNIE_OSIE && c % 90 == 0 ? -1 : 0};
+                float b = 0, a = 0, b2 = 0, a2 = 0;
+                const bool staly = DELTA_STOPNI_ZNANA && z_klasy(cs_, dl, c, -delta_grupy(g), b, a) &&
+                                   z_klasy(cs_, dl, c, delta_grupy(g), b2, a2) && b2 == b && a2 == a;
+                stale_[g] += staly;
+                wpisy_[g * 360 + c] = {b, a, staly ? -1 : 0, STOPNIE_OSIE && c % 90 == 0 ? -1 : 0};
             }
-        }
-        for (int c = 0; c < 360; ++c) {
-            cs_[2 * c] = cos_[c];
-            cs_[2 * c + 1] = sin_[c];
         }
     }
 };
@@ -1368,7 +1361,7 @@ __attribute__((noinline)) bool krok_z_delty(const Stopnie& t, float k, int c, fl
     const double delta = delta_z(k);
     if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
     if (STOPNIE_OSIE && c % 90 == 0) return z_osi(c, delta, k, t.dl, sb, sa);
-    return z_klasy(t.cos_, t.sin_, t.dl, c, delta, sb, sa);
+    return z_klasy(t.cs_, t.dl, c, delta, sb, sa);
 }
 
 // The step of heading k when known so; false leaves (sb, sa) alone.
@@ -1378,10 +1371,10 @@ __attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, floa
     if (static_cast<float>(ki) != k) return false;  // not whole
     int c = static_cast<int>(ki % 360);
     if (c < 0) c += 360;
-    const int g = grupa_stopni(k);
-    if (t.staly_[g][c]) {
-        sb = t.b_[g][c];
-        sa = t.a_[g][c];
+    const Stopnie::Wpis& w = t.wpis(grupa_stopni(k), c);
+    if (w.staly) {
+        sb = w.b;
+        sa = w.a;
         return true;
     }
     return krok_z_delty(t, k, c, sb, sa);
@@ -1670,6 +1663,10 @@ const Skroty::Pamietane* z_pamieci(Zolw& z, const Skompilowany& p) {
 
 // ---- net turns and the step window ----
 
+// Whether heading k lies past 2^24 and below 2^31 (in magnitude), where the
+// float repeat and the steps by net turns take binades.
+inline bool miedzy_binadami(float k) { return std::fabs(k) >= 16777216.0f && std::fabs(k) < 2147483648.0f; }
+
 // The binade of heading k (normal, its exponent e) as the float repeat and
 // the steps by net turns take it: a turn there adds q, the angle rounded to
 // the binade's unit u. At a tie the sum rounds to the even multiple of u:
@@ -1744,7 +1741,7 @@ bool okno_dla(Zolw& z, const Skroty::Binada& b, float k, std::int32_t tmin, std:
     // Within a binade a heading turns only by q: those it holds are k's
     // plus a multiple of q, or it starts anew at k.
     double jd = (static_cast<double>(k) - o.kb) / b.q;
-    if (o.e != b.e || o.ujemne != (k < 0) || o.q != b.q || jd != std::nearbyint(jd)) {
+    if (o.e != b.e || o.ujemne != (k < 0) || jd != std::nearbyint(jd)) {
         o.e = b.e;
         o.ujemne = k < 0;
         o.q = b.q;
@@ -1795,7 +1792,7 @@ template <class Pen>
 bool narysuj_po_obrotach(Zolw& z, const Skompilowany& p, Obraz& img) {
     if (!p.zrownowazony || !wlaczony(z, SKROT_ZMIENNE_OBROTY)) return false;
     const float k = z.kat;
-    if (!(std::fabs(k) >= 16777216.0f && std::fabs(k) < 2147483648.0f)) return false;
+    if (!miedzy_binadami(k)) return false;
     Skroty& sk = dane(z);
     const Skroty::Binada& b = binada(sk, k);
     std::int64_t j0 = 0;
@@ -2186,17 +2183,14 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
         narysuj_zmienne<Pioro>(z, p, img);
         return true;
     }
-    if (!wlaczony(z, SKROT_ZMIENNE_PONOWNIE)) {
-        zmienne_zrownowazone(z, p, img);
-        return true;
-    }
+    const bool ponownie = wlaczony(z, SKROT_ZMIENNE_PONOWNIE);
     const Skroty::StartKawalka st = start_kawalka(z, kw);
-    if (kawalek_ponownie(z, st, img)) {
+    if (ponownie && kawalek_ponownie(z, st, img)) {
         ++sk.odpalenia[SKROT_ZMIENNE_PONOWNIE];
         return true;
     }
     zmienne_zrownowazone(z, p, img);
-    zapamietaj_kawalek(z, st);
+    if (ponownie) zapamietaj_kawalek(z, st);
     return true;
 }
 
@@ -2315,7 +2309,7 @@ int klasa_stopni(double k) {
 
 bool powtorka_zmienna_mozliwa(const Zolw& z) {
     return DELTA_STOPNI_ZNANA && wlaczony(z, SKROT_ZMIENNE_POWTORKA) && z.dlugosc != 0 &&
-           std::fabs(z.kat) >= 16777216.0f && std::fabs(z.kat) < 2147483648.0f;
+           miedzy_binadami(z.kat);
 }
 
 Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw, const Obraz& img,
@@ -2346,7 +2340,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     if (sc == p.stale.end()) {
         bool wszystkie = true;
         for (std::int64_t i = p.tmin; i <= p.tmax && wszystkie; ++i)
-            wszystkie = t->staly_[g][klasa_stopni(static_cast<double>(k) + q * static_cast<double>(i))];
+            wszystkie = t->wpis(g, klasa_stopni(static_cast<double>(k) + q * static_cast<double>(i))).staly;
         sc = p.stale.emplace(kl, wszystkie).first;
     }
     if (!sc->second) return inaczej;
@@ -2380,7 +2374,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     const double nk = static_cast<double>(k) + w.dk;
     const int kn = klasa_stopni(nk);
     z.kat = static_cast<float>(nk);
-    z.odloz(w.x, w.y, t->b_[g][kn], t->a_[g][kn]);
+    z.odloz(w.x, w.y, t->wpis(g, kn).b, t->wpis(g, kn).a);
     ++sk.odpalenia[SKROT_ZMIENNE_POWTORKA];
     return Powtorka::skok;
 }
