@@ -1163,7 +1163,10 @@ struct ObrotyNetto {
     std::vector<std::int32_t> zapisane{};  // at its saves still open
     std::int32_t t = 0, tmin = 0, tmax = 0;
     void obrot(std::int32_t d) {
-        const std::uint32_t ile = static_cast<std::uint32_t>(d) & 31, znaki = static_cast<std::uint32_t>(d) >> 5;
+        // Its signs alone: the move's shift copies the last one (bit 31 of
+        // the move, at NAJDLUZSZY_OBROT turns) into the bits above them.
+        const std::uint32_t ile = static_cast<std::uint32_t>(d) & 31;
+        const std::uint32_t znaki = (static_cast<std::uint32_t>(d) >> 5) & ((1u << ile) - 1);
         const std::int32_t plus = __builtin_popcount(znaki);
         t += plus - (static_cast<std::int32_t>(ile) - plus);
         tmin = std::min(tmin, t);

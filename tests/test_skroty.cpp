@@ -425,6 +425,9 @@ TEST(Skroty, ZmienneKierunki) {
         // ... out of the binade (where 3355442 degrees add 3355444) and
         // back to a heading 2 off the multiples of q it held
         {{"+++++++X++++-X", "X", "F-F+F", "~", "~", 3355442.0f, 1, 300, 300, 256, 1}, SKROT_ZMIENNE_OBROTY},
+        // ... with a move of the most turns a float move holds, the last a
+        // '+' (1023 turns of 16562 degrees first take the heading past 2^24)
+        {{"YX", "Y", "Y+Y", "X", "F++++++++++++++++++++++++F", 16562.0f, 1, 300, 300, 256, 10}, SKROT_ZMIENNE_OBROTY},
         // long runs of turns, split into moves of turns alone
         {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
           200, 200, 256, 3},
