@@ -20,6 +20,7 @@
 // net turns: past 2^24 in one binade, every heading is the start's plus q times the net turns there.
 // step window: the steps of headings k + j q for a run of j, worked out a run at a time, j's slot j mod its size.
 // piece again: a balanced piece from the same floats (place, heading, step) as before: the same walk, its pixels white.
+// axis: a class of 0, 90, 180 or 270 degrees past 2^24: one step component steady, the other tiny, each heading's own.
 //
 // The shortcuts of a piece, once its heading is whole turns within the
 // exact range (for a piece going back past its own saves, with the shared
@@ -69,7 +70,7 @@ const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump"
                                                 "repeat", "float moves",
                                                 "float far jump", "float box test", "float step memo",
                                                 "whole-degree steps", "float repeat", "net-turn steps",
-                                                "piece again"};
+                                                "piece again", "float repeat on axes"};
 
 namespace {
 
@@ -403,9 +404,9 @@ struct Skroty {
         bool wraca = false;             // it goes back to a save (whose place starts the parts after it anew)
         std::int64_t tmin = 0, tmax = 0;  // the range of its net turns
         std::size_t otwarte = 0;          // the saves it leaves open
-        // Whether its every heading has a steady class, by binade, sign and
-        // the start's class (see powtorka_zmienna).
-        std::unordered_map<std::uint32_t, bool> stale;
+        // What its headings' classes ask, by binade, sign and the start's
+        // class (KLASY_*, see powtorka_zmienna).
+        std::unordered_map<std::uint32_t, std::uint8_t> stale;
     };
     std::unordered_map<std::uint64_t, Przebieg> przebiegi;
     // The binade of exponent e the float repeat last met: whether a turn
@@ -462,10 +463,23 @@ struct Skroty {
         float x = 0, y = 0;  // where the expansion ends
         double dk = 0;       // its heading there, less the start's
         std::vector<OtwartyZapis> otwarte;  // the newest of the saves it leaves open, oldest first
+        bool nie = false;    // not to be jumped: a step on an axis comes too near 0 (see PoKlasach)
     };
     std::unordered_map<std::string, Przejscie> przejscia;
     const Obraz* przejscia_obrazu = nullptr;
     std::size_t przejscia_bajty = 0;
+    // The float repeat's walk by classes (PoKlasach): its steps by net
+    // turns and its saves, kept from walk to walk.
+    struct KrokKlasy {
+        float b, a;
+        std::uint8_t os;  // KLASY_OS_Y or KLASY_OS_X on an axis, else 0
+    };
+    struct ZapisKlasy {
+        int x, y;
+        std::int64_t t;
+    };
+    std::vector<KrokKlasy> kroki_klas;
+    std::vector<ZapisKlasy> zapisy_klas;
 
     explicit Skroty(const Zolw& z);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
@@ -1330,10 +1344,24 @@ struct Stopnie {
     };
     alignas(16) Wpis wpisy_[STOPNIE_GRUPY * 360];
     int stale_[STOPNIE_GRUPY];    // how many classes are so
+    // Whether on an axis the step's long component is one float for every
+    // heading (its other, about delta, being tiny).
+    bool osie_pewne;
+    float os_dl;                  // ... that float, at 0 degrees
     double dl;                    // the segment length
     std::uint64_t& trafienia;     // steps it gave: the shortcut's counter
     const Wpis& wpis(int g, int c) const { return wpisy_[g * 360 + c]; }
-    Stopnie(int dlugosc, std::uint64_t& licznik) : dl(dlugosc), trafienia(licznik) {
+    // Twice the most an axis's tiny component of a step in group g may be
+    // (delta, and the library's error, at this length).
+    double drobny(int g) const { return 2 * (delta_grupy(g) + STOPNIE_BLAD) * std::fabs(dl); }
+    // How far off 0 a coordinate must lie for such a component to leave it
+    // as it is, whatever the heading: 2^m, from where the floats lie at
+    // least 2^(m - 24) apart, more than twice drobny.
+    double od_osi(int g) const { return std::ldexp(1.0, std::ilogb(drobny(g)) + 26); }
+    Stopnie(int dlugosc, std::uint64_t& licznik)
+        : osie_pewne(DELTA_STOPNI_ZNANA && static_cast<float>((1 - STOPNIE_BLAD) * dlugosc) ==
+                                               static_cast<float>((1 + STOPNIE_BLAD) * dlugosc)),
+          os_dl(static_cast<float>((1 - STOPNIE_BLAD) * dlugosc)), dl(dlugosc), trafienia(licznik) {
         const long double pi = 3.14159265358979323846264338327950288L;
         for (int c = 0; c < 360; ++c) {
             cs_[2 * c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
@@ -2308,6 +2336,176 @@ int klasa_stopni(double k) {
     return static_cast<int>(c < 0 ? c + 360 : c);
 }
 
+// What the classes of an expansion's headings ask of the float repeat: all
+// steady; or some not; or, besides steady ones, some on an axis, where the
+// step's long component is steady too and the other one (about delta) tiny:
+// the y step at 0 and 180 degrees, the x step at 90 and 270.
+enum : std::uint8_t { KLASY_STALE = 0, KLASY_ZMIENNE = 1, KLASY_OS_Y = 2, KLASY_OS_X = 4 };
+
+std::uint8_t co_klasa(const Stopnie& t, int g, int c) {
+    if (t.wpis(g, c).staly) return KLASY_STALE;
+    if (c % 90 != 0 || !t.osie_pewne) return KLASY_ZMIENNE;
+    return c % 180 == 0 ? KLASY_OS_Y : KLASY_OS_X;
+}
+
+// The float repeat's name for symbol c's expansion at `poziom` (kw its
+// piece, or null).
+std::uint64_t nr_przebiegu(unsigned char c, int poziom, const Kawalek* kw) {
+    return kw ? (std::uint64_t{1} << 63 | kw->nr) : (std::uint64_t{c} << 8 | static_cast<unsigned>(poziom));
+}
+
+// The float repeat's key: expansion kp from (x, y) at a heading of exponent
+// e, its sign and class kl.
+void klucz_przejscia(std::string& klucz, std::uint64_t kp, float x, float y, int e, bool ujemny, int kl) {
+    klucz.clear();
+    dopisz_do_klucza(klucz, static_cast<long long>(kp));
+    dopisz_do_klucza(klucz, static_cast<long long>(std::uint64_t{bity_liczby(x)} << 32 | bity_liczby(y)));
+    dopisz_do_klucza(klucz, e * 2 + ujemny);
+    dopisz_do_klucza(klucz, kl);
+}
+
+// An expansion drawn once, followed again from its start with its classes'
+// steps, to see whether every heading of the start's class draws it alike:
+// on an axis each has its own tiny component (about delta, at most
+// `drobny`). Such a component leaves a coordinate at least `prog` (od_osi)
+// off 0 as it is. From 0 it leaves one tiny, which truncates to 0 (the same
+// pixel, the same save), until a step that is not tiny leaves it that step
+// exactly, being less than half the floats' spacing there. A coordinate
+// still tiny at the end, or one nearer 0 than `prog` but not 0, turns `ok`
+// false. The walk takes each tiny component as 0 and keeps how tiny each
+// coordinate may be (0: not); a part with a walk noted from where it stands
+// (not tiny) it takes by that, as a jump would.
+struct PoKlasach {
+    Skroty& sk;
+    const Slowo& s;
+    const Skroty::KrokKlasy* kroki;  // by net turns
+    std::vector<Skroty::ZapisKlasy>& stos;
+    float prog;
+    double drobny;
+    float k;     // the start's heading
+    double q;    // what a turn adds to it (not 0)
+    int e;       // its exponent
+    float x, y;
+    double mx = 0, my = 0;  // how tiny x and y may be
+    std::int64_t t = 0;     // net turns
+    std::string klucz{};
+    bool ok = true;
+
+    void o(float& v, double& m, float d, bool maly) {
+        if (maly) {
+            if (m > 0 || v == 0) m += drobny;
+            else if (!(std::fabs(v) >= prog)) ok = false;
+        } else if (m == 0) {
+            v += d;
+        } else if (d != 0) {
+            // Within half the spacing below |d| (of 2^(e - 24) at 2^e, the least).
+            if (!(m < std::ldexp(1.0, std::ilogb(d) - 25))) ok = false;
+            v = d;
+            m = 0;
+        }
+    }
+    void symbol(char ch) {
+        switch (ch) {
+            case 'F':
+            case 'f': {
+                const Skroty::KrokKlasy& d = kroki[t];
+                o(x, mx, d.b, d.os & KLASY_OS_X);
+                o(y, my, d.a, d.os & KLASY_OS_Y);
+                break;
+            }
+            case '+': ++t; break;
+            case '-': --t; break;
+            case '[': stos.push_back({obetnij(x), obetnij(y), t}); break;
+            case ']':
+                // Never past the start (the float repeat takes no such
+                // expansion), but maybe past the saves a part's noted walk
+                // keeps.
+                if (stos.empty()) {
+                    ok = false;
+                    break;
+                }
+                x = static_cast<float>(stos.back().x);
+                y = static_cast<float>(stos.back().y);
+                mx = my = 0;
+                t = stos.back().t;
+                stos.pop_back();
+                break;
+            default: break;
+        }
+    }
+    std::int64_t obroty(double dk) const { return static_cast<std::int64_t>(std::nearbyint(dk / q)); }
+    // Symbol c's expansion at `poziom` >= 1 from here.
+    void czesc(unsigned char c, int poziom) {
+        const Kawalek* kw = s.kawalek_na(c, poziom);
+        if (mx == 0 && my == 0) {
+            const std::uint64_t kp = nr_przebiegu(c, poziom, kw);
+            klucz_przejscia(klucz, kp, x, y, e, k < 0, klasa_stopni(static_cast<double>(k) + q * static_cast<double>(t)));
+            const auto it = sk.przejscia.find(klucz);
+            if (it != sk.przejscia.end()) {
+                const Skroty::Przejscie& w = it->second;
+                if (w.nie) {
+                    ok = false;
+                    return;
+                }
+                // With only the newest noted, every older save is out of reach.
+                const auto pz = sk.przebiegi.find(kp);
+                if (pz == sk.przebiegi.end() || w.otwarte.size() < pz->second.otwarte) stos.clear();
+                for (const Skroty::OtwartyZapis& z : w.otwarte) stos.push_back({z.x, z.y, t + obroty(z.dk)});
+                x = w.x;
+                y = w.y;
+                t += obroty(w.dk);
+                return;
+            }
+        }
+        rozwin(c, poziom);
+    }
+    // Its parts.
+    void rozwin(unsigned char c, int poziom) {
+        for (const char ch : s.wzor(c)) {
+            const unsigned char u = static_cast<unsigned char>(ch);
+            if (poziom == 1 || !s.rozwija(u)) symbol(ch);
+            else czesc(u, poziom - 1);
+            if (!ok) return;
+        }
+    }
+};
+
+// Whether the expansion noted at `st` may be jumped from every heading of
+// its start's class: see PoKlasach.
+bool po_klasach(Zolw& z, const Slowo& s, const StartZmienny& st) {
+    Skroty& sk = dane(z);
+    Stopnie* t = stopnie_dla(z);
+    const auto pz = sk.przebiegi.find(st.kp);
+    if (!t || pz == sk.przebiegi.end()) return false;
+    const Skroty::Przebieg& p = pz->second;
+    const Skroty::Binada& b = binada(sk, st.kat);
+    if (b.q == 0) return false;
+    const int g = grupa_stopni(st.kat);
+    std::vector<Skroty::KrokKlasy>& kroki = sk.kroki_klas;
+    kroki.clear();
+    for (std::int64_t i = p.tmin; i <= p.tmax; ++i) {
+        const int kl = klasa_stopni(static_cast<double>(st.kat) + b.q * static_cast<double>(i));
+        const Stopnie::Wpis& w = t->wpis(g, kl);
+        if (w.staly) {
+            kroki.push_back({w.b, w.a, 0});
+            continue;
+        }
+        // An axis (co_klasa): its long component, with the signs of cos and sin there.
+        const float j = t->os_dl;
+        switch (kl) {
+            case 0: kroki.push_back({j, 0.0f, KLASY_OS_Y}); break;
+            case 90: kroki.push_back({0.0f, j, KLASY_OS_X}); break;
+            case 180: kroki.push_back({-j, 0.0f, KLASY_OS_Y}); break;
+            default: kroki.push_back({0.0f, -j, KLASY_OS_X}); break;
+        }
+    }
+    sk.zapisy_klas.clear();
+    PoKlasach w{sk, s, kroki.data() - p.tmin, sk.zapisy_klas, static_cast<float>(t->od_osi(g)), t->drobny(g),
+                st.kat, b.q, b.e, st.x, st.y};
+    w.rozwin(st.c, st.poziom);
+    return w.ok && w.mx == 0 && w.my == 0;
+}
+
 }  // namespace
 
 bool powtorka_zmienna_mozliwa(const Zolw& z) {
@@ -2330,74 +2528,87 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     const Skroty::Binada& b = binada(sk, k);
     if (!b.ok) return Powtorka::nie;
     const double q = b.q;
-    const std::uint64_t kp = kw ? (std::uint64_t{1} << 63 | kw->nr) : (std::uint64_t{c} << 8 | static_cast<unsigned>(poziom));
+    const std::uint64_t kp = nr_przebiegu(c, poziom, kw);
     Skroty::Przebieg& p = przebieg(sk, s, c, poziom, kw, kp);
     // Where it cannot be taken whole, its parts may be, if it goes back to
     // saves, in a binade where most classes are steady.
     const int g = grupa_stopni(k);
     const Powtorka inaczej = p.wraca && 4 * t->stale_[g] >= 3 * 360 ? Powtorka::czesci : Powtorka::nie;
     if (!p.ok || !w_binadzie(b, k, p.tmin, p.tmax)) return inaczej;
-    // ... and of a class whose step needs no delta.
+    // ... and of a class whose step needs no delta, or on an axis (see
+    // PoKlasach).
     const std::uint32_t kl = static_cast<std::uint32_t>((e * 2 + (k < 0)) * 360 + klasa_stopni(k));
     auto sc = p.stale.find(kl);
     if (sc == p.stale.end()) {
-        bool wszystkie = true;
-        for (std::int64_t i = p.tmin; i <= p.tmax && wszystkie; ++i)
-            wszystkie = t->wpis(g, klasa_stopni(static_cast<double>(k) + q * static_cast<double>(i))).staly;
-        sc = p.stale.emplace(kl, wszystkie).first;
+        std::uint8_t klasy = KLASY_STALE;
+        for (std::int64_t i = p.tmin; i <= p.tmax && !(klasy & KLASY_ZMIENNE); ++i)
+            klasy |= co_klasa(*t, g, klasa_stopni(static_cast<double>(k) + q * static_cast<double>(i)));
+        sc = p.stale.emplace(kl, klasy).first;
     }
-    if (!sc->second) return inaczej;
+    const bool osie = sc->second != KLASY_STALE;
+    if ((sc->second & KLASY_ZMIENNE) || (osie && !wlaczony(z, SKROT_ZMIENNE_OSIE))) return inaczej;
     // The start by its floats' bits: from the same ones, the same sums.
     if (!std::isfinite(z.px) || !std::isfinite(z.py)) return Powtorka::czesci;
-    std::string& klucz = st.klucz;
-    klucz.clear();
-    const auto dopisz = [&klucz](long long v) { dopisz_do_klucza(klucz, v); };
-    dopisz(static_cast<long long>(kp));
-    dopisz(static_cast<long long>(std::uint64_t{bity_liczby(z.px)} << 32 | bity_liczby(z.py)));
-    dopisz(e * 2 + (k < 0));
-    dopisz(klasa_stopni(k));
+    klucz_przejscia(st.klucz, kp, z.px, z.py, e, k < 0, klasa_stopni(k));
     if (sk.przejscia_obrazu != &img) {
         sk.przejscia.clear();
         sk.przejscia_bajty = 0;
         sk.przejscia_obrazu = &img;
     }
-    const auto it = sk.przejscia.find(klucz);
+    const auto it = sk.przejscia.find(st.klucz);
     if (it == sk.przejscia.end()) {
-        if (sk.przejscia_bajty + bajty_przejscia(klucz, std::min(p.otwarte, z.zasieg_zapisow)) > PAMIEC_PRZEJSC)
+        if (sk.przejscia_bajty + bajty_przejscia(st.klucz, std::min(p.otwarte, z.zasieg_zapisow)) > PAMIEC_PRZEJSC)
             return Powtorka::czesci;
         st.kat = k;
+        st.x = z.px;
+        st.y = z.py;
         st.otwarte = p.otwarte;
+        st.kp = kp;
+        st.c = c;
+        st.poziom = poziom;
+        st.osie = osie;
         return Powtorka::zapisz;
     }
     const Skroty::Przejscie& w = it->second;
+    if (w.nie) return inaczej;
     // With only the newest noted, every older save is out of reach.
     if (w.otwarte.size() < p.otwarte) zdejmij_zapisy(z, z.stos_x.size());
     for (const Skroty::OtwartyZapis& o : w.otwarte)
         dopisz_zapis(z, o.x, o.y, static_cast<float>(static_cast<double>(k) + o.dk));
     const double nk = static_cast<double>(k) + w.dk;
-    const int kn = klasa_stopni(nk);
+    const Stopnie::Wpis& wk = t->wpis(g, klasa_stopni(nk));
     z.kat = static_cast<float>(nk);
-    z.odloz(w.x, w.y, t->wpis(g, kn).b, t->wpis(g, kn).a);
+    // The end's step: its class's, or on an axis its own.
+    float kb = wk.b, ka = wk.a;
+    if (!wk.staly && !krok_z_tablicy(t, z.kat, kb, ka)) krok_dla(z.kat, z.dlugosc, kb, ka);
+    z.odloz(w.x, w.y, kb, ka);
     ++sk.odpalenia[SKROT_ZMIENNE_POWTORKA];
+    if (osie) ++sk.odpalenia[SKROT_ZMIENNE_OSIE];
     return Powtorka::skok;
 }
 
-void zapamietaj_zmienny(Zolw& z, const StartZmienny& st) {
+void zapamietaj_zmienny(Zolw& z, const Slowo& s, const StartZmienny& st) {
     Skroty& sk = dane(z);
     // Of the saves it leaves open, only as many as the rest of the word can
     // reach matter: the turtle keeps no more (Zolw::zapomnij_niepotrzebne).
     const std::size_t n = std::min(st.otwarte, z.zasieg_zapisow);
     if (z.stos_x.size() < n) return;
     const std::size_t od = z.stos_x.size() - n;
-    const std::size_t bajty = bajty_przejscia(st.klucz, n);
-    if (sk.przejscia_bajty + bajty > PAMIEC_PRZEJSC) return;
     Skroty::Przejscie w;
-    w.x = z.px;
-    w.y = z.py;
-    w.dk = static_cast<double>(z.kat) - static_cast<double>(st.kat);
-    w.otwarte.reserve(n);
-    for (std::size_t i = od; i < z.stos_x.size(); ++i)
-        w.otwarte.push_back({z.stos_x[i], z.stos_y[i], static_cast<double>(z.stos_kat[i]) - static_cast<double>(st.kat)});
+    // Through an axis, only if every heading of the class draws it alike;
+    // else noted as not to be jumped, so as not to be followed again.
+    w.nie = st.osie && !po_klasach(z, s, st);
+    const std::size_t bajty = bajty_przejscia(st.klucz, w.nie ? 0 : n);
+    if (sk.przejscia_bajty + bajty > PAMIEC_PRZEJSC) return;
+    if (!w.nie) {
+        w.x = z.px;
+        w.y = z.py;
+        w.dk = static_cast<double>(z.kat) - static_cast<double>(st.kat);
+        w.otwarte.reserve(n);
+        for (std::size_t i = od; i < z.stos_x.size(); ++i)
+            w.otwarte.push_back(
+                {z.stos_x[i], z.stos_y[i], static_cast<double>(z.stos_kat[i]) - static_cast<double>(st.kat)});
+    }
     sk.przejscia_bajty += bajty;
     sk.przejscia.emplace(st.klucz, std::move(w));
 }

@@ -35,6 +35,7 @@ enum Skrot : unsigned {
     SKROT_ZMIENNE_POWTORKA, // the float repeat: an expansion from a start it was drawn from before, its heading's class alike
     SKROT_ZMIENNE_OBROTY,   // steps by net turns: past 2^24, a balanced piece's headings from its net turns, stepped a run at a time
     SKROT_ZMIENNE_PONOWNIE, // a piece again: a balanced piece from the very floats it was drawn from before, one jump
+    SKROT_ZMIENNE_OSIE,     // the float repeat on the axes: headings there too, where every one of the class draws alike
     ILE_SKROTOW
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
@@ -79,23 +80,31 @@ bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, cons
 // floats), the same walk whatever the start heading of that class. Drawn
 // once from such a start, its pixels stay white: from it again it is one
 // jump, to the saves it leaves open and the place it ends at, as noted the
-// first time.
+// first time. A class on an axis has a tiny step component of its own for
+// each heading; an expansion through one is noted for a jump only when,
+// followed again from its start as it is noted, that component turns out
+// never to count.
 //
 // powtorka_zmienna_mozliwa: whether the turtle stands where it might
 // apply (cheap). powtorka_zmienna: symbol c's expansion at `poziom` of `s`
 // (kw its prepared piece, or null) from here: skok when taken, zapisz when
-// it is to be noted once drawn (then zapamietaj_zmienny(z, st) after it),
+// it is to be noted once drawn (then zapamietaj_zmienny(z, s, st) after it),
 // czesci when neither but its parts might be, nie when they cannot.
 struct StartZmienny {
     std::string klucz;        // the start
     float kat = 0;            // its heading
+    float x = 0, y = 0;       // its place
     std::size_t otwarte = 0;  // the saves the expansion leaves open
+    std::uint64_t kp = 0;     // the expansion: by its piece, or symbol and level
+    unsigned char c = 0;      // ... its symbol
+    int poziom = 0;           // ... and level
+    bool osie = false;        // whether a heading of it lies on an axis without a steady step
 };
 enum class Powtorka { nie, skok, zapisz, czesci };
 bool powtorka_zmienna_mozliwa(const Zolw& z);
 Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw, const Obraz& img,
                           StartZmienny& st);
-void zapamietaj_zmienny(Zolw& z, const StartZmienny& st);
+void zapamietaj_zmienny(Zolw& z, const Slowo& s, const StartZmienny& st);
 
 // The whole-degree steps, for the tests: how far the turtle's radians of
 // heading k lie off k's exact angle (delta); the most |delta| they take a

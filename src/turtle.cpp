@@ -160,7 +160,7 @@ struct Prowadzenie {
                 if (rozwiniecie(t, poziom - 1, kt, n, true) < 0) return -1;
             }
         }
-        if (p == Powtorka::zapisz) zapamietaj_zmienny(z, st);
+        if (p == Powtorka::zapisz) zapamietaj_zmienny(z, s, st);
         return 1;
     }
 

@@ -432,6 +432,25 @@ TEST(Skroty, ZmienneKierunki) {
         {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
           200, 200, 256, 3},
          SKROT_ZMIENNE},
+        // The float repeat through headings on an axis, each with a tiny
+        // step component of its own. X from the same place at two headings
+        // of class 0 (after 8191 turns of 3600 degrees, and one more): at
+        // y = 8 that component never counts, and the second X is a jump
+        // (its end's own step too); at y = 0 it leaves y tiny at the end,
+        // and the second must be drawn.
+        {{"Y[X]+X", "Y", "Y+Y", "X", "F", 3600.0f, 1, 16, 16, 4096, 13}, SKROT_ZMIENNE_OSIE},
+        {{"Y[X]+X", "Y", "Y+Y", "X", "F", 3600.0f, 1, 16, 1, 4096, 13}, SKROT_ZMIENNE},
+        // ... at 16562 degrees (2 a class) from (0, 0): steps of 182 and 0
+        // degrees take x to 1 - cos 2 degrees, where the tiny x component
+        // of a step of 270 degrees does count; or, in the second, steps of
+        // 2 and 180 degrees to cos 2 degrees - 1.
+        {{"Y" + std::string(58, '+') + "[X]" + std::string(180, '+') + "X", "Y", "Y+Y", "X",
+          std::string(90, '+') + "F" + std::string(91, '-') + "F" + std::string(45, '-') + "F", 16562.0f, 1, 1, 1,
+          4096, 10},
+         SKROT_ZMIENNE},
+        {{"Y" + std::string(57, '+') + "[X]" + std::string(180, '+') + "X", "Y", "Y+Y", "X",
+          "+F" + std::string(89, '+') + "F" + std::string(135, '-') + "F", 16562.0f, 1, 1, 1, 4096, 10},
+         SKROT_ZMIENNE},
     });
 }
 
