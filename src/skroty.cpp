@@ -2391,7 +2391,9 @@ struct PoKlasach {
     std::string klucz{};
     bool ok = true;
 
-    void o(float& v, double& m, float d, bool maly) {
+    // Coordinate v (m how tiny it may be) moved by a step's component d,
+    // `maly` when that is an axis's tiny one.
+    void przesun(float& v, double& m, float d, bool maly) {
         if (maly) {
             if (m > 0 || v == 0) m += drobny;
             else if (!(std::fabs(v) >= prog)) ok = false;
@@ -2409,8 +2411,8 @@ struct PoKlasach {
             case 'F':
             case 'f': {
                 const Skroty::KrokKlasy& d = kroki[t];
-                o(x, mx, d.b, d.os & KLASY_OS_X);
-                o(y, my, d.a, d.os & KLASY_OS_Y);
+                przesun(x, mx, d.b, d.os & KLASY_OS_X);
+                przesun(y, my, d.a, d.os & KLASY_OS_Y);
                 break;
             }
             case '+': ++t; break;
@@ -2594,12 +2596,12 @@ void zapamietaj_zmienny(Zolw& z, const Slowo& s, const StartZmienny& st) {
     const std::size_t n = std::min(st.otwarte, z.zasieg_zapisow);
     if (z.stos_x.size() < n) return;
     const std::size_t od = z.stos_x.size() - n;
+    if (sk.przejscia_bajty + bajty_przejscia(st.klucz, n) > PAMIEC_PRZEJSC) return;
     Skroty::Przejscie w;
     // Through an axis, only if every heading of the class draws it alike;
     // else noted as not to be jumped, so as not to be followed again.
     w.nie = st.osie && !po_klasach(z, s, st);
     const std::size_t bajty = bajty_przejscia(st.klucz, w.nie ? 0 : n);
-    if (sk.przejscia_bajty + bajty > PAMIEC_PRZEJSC) return;
     if (!w.nie) {
         w.x = z.px;
         w.y = z.py;
