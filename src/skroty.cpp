@@ -1902,6 +1902,25 @@ bool ramka_zasiegu(const Zolw& z, const Skompilowany& p, double& lox, double& hi
 bool przeskok_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka_zasiegu(z, p, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
+    // A piece without brackets is its own spine: from a heading it came from
+    // before, its steps are the memo's.
+    if (p.glebokosc == 0) {
+        if (const Skroty::Pamietane* m = z_pamieci(z, p)) {
+            ++dane(z).odpalenia[SKROT_ZMIENNE_PAMIEC];
+            float x = z.px, y = z.py;
+            const float* e = m->kroki.data();
+            for (const std::int32_t r : p.ruchy_z) {
+                if ((r & 7) <= RUCH_f) {
+                    x += e[0];
+                    y += e[1];
+                }
+                e += 2;
+            }
+            z.odloz(x, y, m->sb, m->sa);
+            z.kat = m->kat;
+            return true;
+        }
+    }
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
     KregoslupZmienny w{x, y, kurs_zmienny(z, kat, sb, sa, nieaktualny)};

@@ -432,6 +432,10 @@ TEST(Skroty, ZmienneKierunki) {
         {{"F", "F", "F+++++++++++++++++++++++++++++++F[---------------------------------F]", "~", "~", 33.3f, 2,
           200, 200, 256, 3},
          SKROT_ZMIENNE},
+        // ... in pieces without brackets off the image, each from heading
+        // 0: their spine is all their moves, by the memo's steps
+        {{"F", "F", "F" + std::string(30, '+') + std::string(30, '-') + "F", "~", "~", 90.5f, 3, 8, 8, 256, 5},
+         SKROT_ZMIENNE_DALEKO},
         // The float repeat through headings on an axis, each with a tiny
         // step component of its own. X from the same place at two headings
         // of class 0 (after 8191 turns of 3600 degrees, and one more): at
