@@ -1291,6 +1291,18 @@ __attribute__((always_inline)) inline bool z_klasy(const double* cs, double dl, 
     return true;
 }
 
+// The step of axis c (0, 90, 180 or 270 degrees, plus a tiny delta) from its
+// long component j (cos delta, at this length) and its tiny one s (sin
+// delta): the signs of cos and sin there.
+__attribute__((always_inline)) inline void na_osi(int c, float j, float s, float& sb, float& sa) {
+    switch (c) {
+        case 0: sb = j, sa = s; break;
+        case 90: sb = -s, sa = j; break;
+        case 180: sb = -j, sa = -s; break;
+        default: sb = s, sa = -j; break;
+    }
+}
+
 // The step of a heading of class c on an axis (a multiple of 90) lying
 // delta off it, where the estimate leaves no doubt; false where it does.
 // There one of cos r and sin r is +-cos delta, within 3.1e-17 of +-1, and
@@ -1304,13 +1316,7 @@ __attribute__((always_inline)) inline bool z_osi(int c, double delta, double kd,
     const float s1 = static_cast<float>((d - m) * dl), s2 = static_cast<float>((d + m) * dl);
     const float j1 = static_cast<float>((1 - STOPNIE_BLAD) * dl), j2 = static_cast<float>((1 + STOPNIE_BLAD) * dl);
     if (s1 != s2 || j1 != j2) return false;
-    // cos and sin of 0, 90, 180 and 270 degrees plus delta.
-    switch (c) {
-        case 0: sb = j1, sa = s1; break;
-        case 90: sb = -s1, sa = j1; break;
-        case 180: sb = -j1, sa = -s1; break;
-        default: sb = s1, sa = -j1; break;
-    }
+    na_osi(c, j1, s1, sb, sa);
     return true;
 }
 
@@ -2506,19 +2512,11 @@ bool po_klasach(Zolw& z, const Slowo& s, const StartZmienny& st) {
     kroki.clear();
     for (std::int64_t i = p.tmin; i <= p.tmax; ++i) {
         const int kl = klasa_stopni(static_cast<double>(st.kat) + b.q * static_cast<double>(i));
-        const Stopnie::Wpis& w = t->wpis(g, kl);
-        if (w.staly) {
-            kroki.push_back({w.b, w.a, 0});
-            continue;
-        }
-        // An axis (co_klasa): its long component, with the signs of cos and sin there.
-        const float j = t->os_dl;
-        switch (kl) {
-            case 0: kroki.push_back({j, 0.0f, KLASY_OS_Y}); break;
-            case 90: kroki.push_back({0.0f, j, KLASY_OS_X}); break;
-            case 180: kroki.push_back({-j, 0.0f, KLASY_OS_Y}); break;
-            default: kroki.push_back({0.0f, -j, KLASY_OS_X}); break;
-        }
+        // Steady, or on an axis (powtorka_zmienna took no other): there its
+        // long component, the tiny one taken as 0.
+        Skroty::KrokKlasy d{t->wpis(g, kl).b, t->wpis(g, kl).a, co_klasa(*t, g, kl)};
+        if (d.os != KLASY_STALE) na_osi(kl, t->os_dl, 0.0f, d.b, d.a);
+        kroki.push_back(d);
     }
     sk.zapisy_klas.clear();
     PoKlasach w{sk, s, kroki.data() - p.tmin, sk.zapisy_klas, static_cast<float>(t->od_osi(g)), t->drobny(g),
