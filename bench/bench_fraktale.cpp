@@ -376,17 +376,20 @@ Pomiar w_dziecku(F&& praca) {
 // counts; the peak is the largest seen.
 constexpr double KROTKI_PRZEBIEG_S = 1.0;
 
+// Two measurements of one path as one: the faster, with the larger peak; a
+// failed one wins.
+Pomiar lepszy(Pomiar a, const Pomiar& b) {
+    if (!b.ok()) return b;
+    const long rss = std::max(a.maxrss_kib, b.maxrss_kib);
+    if (b.w.sek < a.w.sek) a = b;
+    a.maxrss_kib = rss;
+    return a;
+}
+
 template <class F>
 Pomiar najlepszy(int razy, F&& praca) {
     Pomiar best = w_dziecku(praca);
-    long rss = best.maxrss_kib;
-    for (int i = 1; i < razy && best.ok() && best.w.sek < KROTKI_PRZEBIEG_S; ++i) {
-        const Pomiar p = w_dziecku(praca);
-        if (!p.ok()) return p;
-        rss = std::max(rss, p.maxrss_kib);
-        if (p.w.sek < best.w.sek) best = p;
-    }
-    best.maxrss_kib = rss;
+    for (int i = 1; i < razy && best.ok() && best.w.sek < KROTKI_PRZEBIEG_S; ++i) best = lepszy(best, w_dziecku(praca));
     return best;
 }
 
@@ -677,16 +680,8 @@ int main(int argc, char** argv) {
         // A short real path is timed again after the baseline: its best run
         // then comes from the same stretch of the machine's time as the
         // baseline's, not only from the second before it.
-        if (wzorzec && pb.ok() && pr.ok() && pr.w.sek < KROTKI_PRZEBIEG_S) {
-            Pomiar po = najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(w, n, dl, plik_r); });
-            if (!po.ok()) {
-                pr = po;
-            } else {
-                po.maxrss_kib = std::max(po.maxrss_kib, pr.maxrss_kib);
-                if (po.w.sek < pr.w.sek) pr = po;
-                else pr.maxrss_kib = po.maxrss_kib;
-            }
-        }
+        if (wzorzec && pb.ok() && pr.ok() && pr.w.sek < KROTKI_PRZEBIEG_S)
+            pr = lepszy(pr, najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(w, n, dl, plik_r); }));
 
         std::string obraz = "-";
         if (pr.ok() && wzorzec && pb.ok()) {
