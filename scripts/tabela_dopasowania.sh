@@ -1,5 +1,5 @@
 #!/bin/sh
-# Prints the README's table of the answers that make each catalogue figure fit
+# Prints the table (docs/fit.md) of the answers that make each catalogue figure fit
 # a 1920x1080 and a 1366x768 screen: for every number of passes, the largest
 # segment length whose drawing from the middle (as in the window) stays on the
 # screen, as `fraktale --measure` finds it with exact passes of the turtle.
