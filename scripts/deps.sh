@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program (run), its Windows build (windows)
-# or its tests (test, both builds) need, only those missing. Needs root, or
-# sudo.
+# or its tests (test: both builds and the Debian package) need, only those
+# missing. Needs root, or sudo.
 set -euo pipefail
 
 run_pkgs=(g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev)
@@ -11,6 +11,10 @@ test_pkgs=("${run_pkgs[@]}" libgtest-dev ninja-build python3 xvfb xauth xdotool 
 # libraries (apt-get source).
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev)
 test_pkgs+=("${windows_pkgs[@]}" wine64)
+# The Debian package's check (ci/package.sh): dpkg-shlibdeps for its
+# dependencies, man and lexgrog for the installed page (groff comes with
+# man-db), file for the picture the installed program writes.
+test_pkgs+=(dpkg-dev man-db file)
 
 case "${1:-run}" in
   run) want=("${run_pkgs[@]}") ;;

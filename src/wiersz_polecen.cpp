@@ -22,7 +22,13 @@
 
 namespace {
 
-constexpr const char* WERSJA = "fraktale 1.1\n";
+// The version comes from the build (the project's version in CMakeLists.txt).
+constexpr const char* WERSJA =
+    "fraktale " FRAKTALE_WERSJA "\n"
+    "Copyright (C) 2026 autorzy programu fraktale.\n"
+    "Licencja MIT <https://opensource.org/licenses/MIT>.\n"
+    "Jest to wolne oprogramowanie: mozna je zmieniac i rozpowszechniac.\n"
+    "Nie ma ZADNEJ GWARANCJI w zakresie dopuszczalnym przez prawo.\n";
 
 constexpr const char* POMOC =
     "Uzycie: fraktale [OPCJA]...\n"

@@ -440,7 +440,15 @@ TEST_F(WierszPolecen, PomocIWersja) {
     for (const char* o : {"--version", "-V"}) {
         const Wywolanie w = wywolaj({o});
         EXPECT_EQ(w.status, 0);
-        EXPECT_TRUE(std::regex_match(w.wyjscie, std::regex("fraktale [0-9]+\\.[0-9]+\n"))) << w.wyjscie;
+        // The usual form: the name and version, then the copyright, the licence
+        // and the warranty, one line each.
+        EXPECT_TRUE(std::regex_match(w.wyjscie, std::regex("fraktale [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"
+                                                           "Copyright \\(C\\) 20[0-9][0-9] [^\n]+\n"
+                                                           "Licencja MIT [^\n]+\n"
+                                                           "[^\n]+\n"
+                                                           "Nie ma ZADNEJ GWARANCJI[^\n]+\n")))
+            << w.wyjscie;
+        EXPECT_EQ(w.bledy, "");
     }
 }
 
