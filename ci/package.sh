@@ -76,7 +76,7 @@ echo "package: the installed program says: $first"
 
 page=/usr/share/man/man1/fraktale.1.gz
 [ -f "$page" ] || fail "no manual page at $page (does dpkg leave out /usr/share/man here? see /etc/dpkg/dpkg.cfg.d)"
-MANWIDTH=80 man -P cat -l "$page" > "$TMP/page" 2> "$TMP/page.err" || fail "man -l $page failed: $(cat "$TMP/page.err")"
+LC_ALL=C.UTF-8 MANWIDTH=80 man -P cat -l "$page" > "$TMP/page" 2> "$TMP/page.err" || fail "man -l $page failed: $(cat "$TMP/page.err")"
 [ ! -s "$TMP/page.err" ] || fail "man -l $page: $(cat "$TMP/page.err")"
 for h in NAME SYNOPSIS DESCRIPTION "THE DIALOGUE" KEYS OPTIONS "EXIT STATUS" EXAMPLES; do
   grep -qx "$h" "$TMP/page" || fail "the manual page has no section $h"
