@@ -70,3 +70,8 @@ bool blad_to_terminal();
 // the new file is removed, what stood under the name is untouched, and
 // `blad` says why (in Polish). Only a regular file is ever replaced.
 bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad);
+
+// The memory this process may still take without the system ending it, in
+// bytes: the physical memory available (on Linux MemAvailable, within the
+// control group's limit where there is one); 0 when it cannot be told.
+unsigned long long wolna_pamiec();

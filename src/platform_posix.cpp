@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -310,4 +311,44 @@ bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::strin
         }
     }
     return true;
+}
+
+namespace {
+
+// The first number on the line of `plik` that starts with `klucz` (the whole
+// file when `klucz` is empty); false when there is none.
+bool liczba_z_pliku(const char* plik, const char* klucz, unsigned long long& v) {
+    FILE* f = std::fopen(plik, "r");
+    if (!f) return false;
+    char linia[256];
+    bool jest = false;
+    const std::size_t n = std::strlen(klucz);
+    while (!jest && std::fgets(linia, sizeof linia, f)) {
+        if (std::strncmp(linia, klucz, n) != 0) continue;
+        char* koniec = nullptr;
+        errno = 0;
+        v = std::strtoull(linia + n, &koniec, 10);
+        jest = errno == 0 && koniec != linia + n;
+    }
+    std::fclose(f);
+    return jest;
+}
+
+}  // namespace
+
+unsigned long long wolna_pamiec() {
+    unsigned long long kb = 0, wolne = 0;
+    if (liczba_z_pliku("/proc/meminfo", "MemAvailable:", kb)) wolne = kb * 1024;
+    unsigned long long limit = 0, zajete = 0;
+    // "max" (no limit) reads as no number.
+    if (liczba_z_pliku("/sys/fs/cgroup/memory.max", "", limit) &&
+        liczba_z_pliku("/sys/fs/cgroup/memory.current", "", zajete)) {
+        // Files' pages not used lately are given back before anything is ended.
+        unsigned long long pamiec_plikow = 0;
+        if (liczba_z_pliku("/sys/fs/cgroup/memory.stat", "inactive_file ", pamiec_plikow))
+            zajete -= std::min(zajete, pamiec_plikow);
+        const unsigned long long w = limit > zajete ? limit - zajete : 0;
+        wolne = wolne == 0 ? w : std::min(wolne, w);
+    }
+    return wolne;
 }

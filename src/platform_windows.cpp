@@ -261,3 +261,10 @@ bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::strin
     }
     return true;
 }
+
+unsigned long long wolna_pamiec() {
+    MEMORYSTATUSEX m;
+    m.dwLength = sizeof m;
+    if (!GlobalMemoryStatusEx(&m)) return 0;
+    return m.ullAvailPhys;
+}

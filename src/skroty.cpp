@@ -801,9 +801,11 @@ bool obroty_ruchow(Skroty& sk, const Zolw& z, const Skompilowany& p, int j, int&
     return true;
 }
 
-// Whether [lo, hi] x [dol, gora] (whole pixels) misses the image.
+// Whether [lo, hi] x [dol, gora] (whole pixels) misses the image, widened
+// by how far a line's pixels may reach (Obraz::margines).
 bool poza(double lo, double hi, double dol, double gora, const Obraz& img) {
-    return hi < 0 || lo >= img.szer || gora < 0 || dol >= img.wys;
+    const double m = img.margines;
+    return hi < -m || lo >= img.szer + m || gora < -m || dol >= img.wys + m;
 }
 
 // A trace's box (its extremes in segment lengths) drawn from (x, y) with
@@ -827,6 +829,7 @@ bool krata_mozna(const Pudlo& b) {
 // Whether the turtle stands off the image.
 bool stoi_poza(const Zolw& z, const Obraz& img) {
     const int cx = obetnij(z.px), cy = obetnij(z.py);
+    if (img.margines) return poza(cx, cx, cy, cy, img);
     return static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
            static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys);
 }
@@ -1115,7 +1118,7 @@ bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     }
     const Sucho s = po_suchu(sk, z, p.ruchy, j);
     // Truncation keeps order, so every line end lies in this box.
-    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys)) {
+    if (!poza(obetnij(s.minx), obetnij(s.maxx), obetnij(s.miny), obetnij(s.maxy), img)) {
         sk.sucho_chybione = std::min(sk.sucho_chybione + 1, NA_SUCHO_PROBY + 6);
         return false;
     }

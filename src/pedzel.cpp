@@ -1,0 +1,219 @@
+#include "pedzel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// How a unit pixel square spreads over a direction (nx, ny): its projection
+// is a trapezoid of total width a + b and flat top b - a (a, b the smaller
+// and the larger of |nx|, |ny|), of area 1. F(x) is the part of the pixel
+// below distance x from its centre along that direction, so that a band of
+// half width h at distance d from the centre covers F(h - d) - F(-h - d) of
+// it, exactly.
+struct Profil {
+    double a, b, e, f, k;  // e, f: the outer and inner half widths; k = 1 / (2ab)
+    Profil(double nx, double ny) {
+        nx = std::fabs(nx);
+        ny = std::fabs(ny);
+        a = std::min(nx, ny);
+        b = std::max(nx, ny);
+        if (b <= 0) {  // no direction: as along an axis
+            a = 0;
+            b = 1;
+        }
+        e = (a + b) / 2;
+        f = (b - a) / 2;
+        k = a > 0 ? 1 / (2 * a * b) : 0;
+    }
+    double F(double x) const {
+        if (x <= -e) return 0;
+        if (x >= e) return 1;
+        if (x < -f) return (x + e) * (x + e) * k;
+        if (x <= f) return a / (2 * b) + (x + f) / b;
+        return 1 - (e - x) * (e - x) * k;
+    }
+};
+
+std::uint8_t bajt(double pokrycie) {
+    if (pokrycie <= 0) return 0;
+    if (pokrycie >= 1) return 255;
+    return static_cast<std::uint8_t>(pokrycie * 255 + 0.5);
+}
+
+// The x with lo <= k x + m <= hi, narrowing [od, do_].
+void przedzial(double k, double m, double lo, double hi, double& od, double& do_) {
+    if (std::fabs(k) < 1e-12) {
+        if (m < lo || m > hi) {
+            od = 1;
+            do_ = 0;
+        }
+        return;
+    }
+    double u = (lo - m) / k, w = (hi - m) / k;
+    if (u > w) std::swap(u, w);
+    od = std::max(od, u);
+    do_ = std::min(do_, w);
+}
+
+}  // namespace
+
+// A line in the image's coordinates: its start, end, direction and length,
+// and how a pixel spreads across it.
+struct Pedzel::Odcinek {
+    double ax, ay, bx, by, c, s, L;
+    Profil poprzek;
+};
+
+Pedzel::Pedzel(Obraz& img, const Styl& s, std::uint64_t ile_odcinkow)
+    : img_(img), styl_(s), ile_(ile_odcinkow), gradient_(s.gradient), piksel_(!pedzlem(s)),
+      pol_(s.szerokosc / 2), zasieg_(s.wygladzanie ? s.szerokosc / 2 + 0.75 : s.szerokosc / 2 + 0.01),
+      przes_(!s.wygladzanie && std::lround(s.szerokosc) % 2 == 0 ? 0.5 : 0.0), m_(zasieg_pedzla(s)),
+      biezacy_(s.linia) {
+    if (gradient_) kolory_.assign(img.piksele.size() * 3, 0);
+    img_.pedzel = this;
+    img_.margines = m_;
+    if (piksel_) return;
+    // Each line of one step or none, from the middle of a small square.
+    const int n = 2 * (m_ + 1) + 1, c = m_ + 1;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            Wzorek& w = wzorki_[(dx + 1) * 3 + dy + 1];
+            w.n = n;
+            w.pokr.assign(static_cast<std::size_t>(n) * n, 0);
+            w.od.assign(static_cast<std::size_t>(n), n);
+            w.do_.assign(static_cast<std::size_t>(n), -1);
+            const double L = std::hypot(dx, dy);
+            const double cc = L > 0 ? dx / L : 1, ss = L > 0 ? dy / L : 0;
+            const Odcinek o{double(c), double(c), double(c + dx), double(c + dy), cc, ss, L, Profil(-ss, cc)};
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x) {
+                    const std::uint8_t v = bajt(pokrycie(o, x, y));
+                    w.pokr[static_cast<std::size_t>(y) * n + x] = v;
+                    if (v) {
+                        w.od[y] = std::min(w.od[y], x);
+                        w.do_[y] = std::max(w.do_[y], x);
+                    }
+                }
+        }
+}
+
+Pedzel::~Pedzel() {
+    img_.pedzel = nullptr;
+    img_.margines = m_;
+}
+
+std::uint64_t Pedzel::pamiec(const Styl& s, int szer, int wys) {
+    return s.gradient ? 3ull * static_cast<std::uint64_t>(szer) * static_cast<std::uint64_t>(wys) : 0;
+}
+
+void rysuj_pedzlem(Pedzel& p, int x1, int y1, int x2, int y2) { p.linia(x1, y1, x2, y2); }
+
+void Pedzel::linia(int x1, int y1, int x2, int y2) {
+    if (gradient_) biezacy_ = kolor_odcinka(styl_, nr_, ile_);
+    ++nr_;
+    if (piksel_) {
+        const std::size_t row = static_cast<std::size_t>(img_.szer);
+        piksele_linii(x1, y1, x2, y2, img_.szer, img_.wys,
+                      [&](int x, int y) { ustaw(static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x), 255); });
+        return;
+    }
+    const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
+    const int k = m_ + 1;
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && x1 >= k && y1 >= k && x1 < img_.szer - k &&
+        y1 < img_.wys - k) {
+        linia_wzorkiem(wzorki_[(dx + 1) * 3 + dy + 1], x1 - k, y1 - k);
+        return;
+    }
+    linia_pedzlem(x1, y1, x2, y2);
+}
+
+void Pedzel::linia_wzorkiem(const Wzorek& w, int x0, int y0) {
+    const std::size_t row = static_cast<std::size_t>(img_.szer);
+    for (int y = 0; y < w.n; ++y) {
+        const std::size_t i0 = static_cast<std::size_t>(y0 + y) * row + static_cast<std::size_t>(x0);
+        const std::uint8_t* z = w.pokr.data() + static_cast<std::size_t>(y) * w.n;
+        for (int x = w.od[y]; x <= w.do_[y]; ++x) ustaw(i0 + static_cast<std::size_t>(x), z[x]);
+    }
+}
+
+void Pedzel::linia_pedzlem(int x1, int y1, int x2, int y2) {
+    // Clipped to the image widened past the brush's reach: whatever lies
+    // beyond is farther than that from every pixel.
+    const double lo_x = -m_ - 2.0, hi_x = img_.szer + m_ + 1.0, lo_y = -m_ - 2.0, hi_y = img_.wys + m_ + 1.0;
+    const double X1 = x1, Y1 = y1, DX = static_cast<double>(x2) - x1, DY = static_cast<double>(y2) - y1;
+    double t0 = 0, t1 = 1;
+    auto tnij = [&](double p, double q) {  // p t <= q
+        if (p == 0) return q >= 0;
+        const double r = q / p;
+        if (p < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        return t0 <= t1;
+    };
+    if (!tnij(-DX, X1 - lo_x) || !tnij(DX, hi_x - X1) || !tnij(-DY, Y1 - lo_y) || !tnij(DY, hi_y - Y1)) return;
+    const double dl = std::hypot(DX, DY);
+    const double c = dl > 0 ? DX / dl : 1, s = dl > 0 ? DY / dl : 0;
+    Odcinek o{X1 + t0 * DX, Y1 + t0 * DY, X1 + t1 * DX, Y1 + t1 * DY, c, s, 0, Profil(-s, c)};
+    if (t0 == 0) {
+        o.ax = X1;
+        o.ay = Y1;
+    }
+    if (t1 == 1) {
+        o.bx = x2;
+        o.by = y2;
+    }
+    o.L = (t1 - t0) * dl;
+    const double ylo = std::min(o.ay, o.by) - zasieg_ - przes_, yhi = std::max(o.ay, o.by) + zasieg_ - przes_;
+    const int od = static_cast<int>(std::max(0.0, std::ceil(ylo)));
+    const int do_ = static_cast<int>(std::min(img_.wys - 1.0, std::floor(yhi)));
+    for (int y = od; y <= do_; ++y) wiersz(o, y);
+}
+
+void Pedzel::wiersz(const Odcinek& o, int y) {
+    const double Y = y + przes_, R = zasieg_;
+    double od = -1e300, do_ = 1e300;
+    // Within R of the line, and of the stretch from R before its start to R past its end.
+    przedzial(-o.s, o.s * o.ax + o.c * (Y - o.ay), -R, R, od, do_);
+    przedzial(o.c, -o.c * o.ax + o.s * (Y - o.ay), -R, o.L + R, od, do_);
+    if (od > do_) return;
+    const int xo = static_cast<int>(std::max(0.0, std::ceil(od - przes_)));
+    const int xd = static_cast<int>(std::min(img_.szer - 1.0, std::floor(do_ - przes_)));
+    const std::size_t i0 = static_cast<std::size_t>(y) * static_cast<std::size_t>(img_.szer);
+    for (int x = xo; x <= xd; ++x) {
+        const std::uint8_t v = bajt(pokrycie(o, x, y));
+        if (v) ustaw(i0 + static_cast<std::size_t>(x), v);
+    }
+}
+
+// Pixel (x, y)'s coverage by the line: a band along it between its ends,
+// round ends beyond them; without smoothing, whether its centre lies within
+// half the width.
+double Pedzel::pokrycie(const Odcinek& o, double x, double y) const {
+    const double X = x + przes_, Y = y + przes_;
+    const double dx = X - o.ax, dy = Y - o.ay;
+    const double t = o.c * dx + o.s * dy;
+    if (t < 0 || t > o.L || o.L == 0) {
+        const double rx = t < 0 || o.L == 0 ? dx : X - o.bx, ry = t < 0 || o.L == 0 ? dy : Y - o.by;
+        const double d = std::sqrt(rx * rx + ry * ry);
+        if (!styl_.wygladzanie) return d <= pol_ + 1e-9 ? 1 : 0;
+        return d > 0 ? Profil(rx / d, ry / d).F(pol_ - d) : Profil(1, 0).F(pol_);
+    }
+    const double u = std::fabs(-o.s * dx + o.c * dy);
+    if (!styl_.wygladzanie) return u <= pol_ + 1e-9 ? 1 : 0;
+    return o.poprzek.F(pol_ - u) - o.poprzek.F(-pol_ - u);
+}
+
+void Pedzel::mieszaj(std::size_t i, std::uint8_t v) {
+    if (v == 0) return;
+    std::uint8_t* const p = img_.piksele.data();
+    std::uint8_t* const k = kolory_.data() + 3 * i;
+    const std::uint8_t nowy[3] = {biezacy_.r, biezacy_.g, biezacy_.b};
+    if (p[i] == 0 || v == 255) {
+        k[0] = nowy[0];
+        k[1] = nowy[1];
+        k[2] = nowy[2];
+    } else {
+        for (int j = 0; j < 3; ++j) k[j] = static_cast<std::uint8_t>((k[j] * (255 - v) + nowy[j] * v + 127) / 255);
+    }
+    if (v > p[i]) p[i] = v;
+}
