@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -69,8 +72,9 @@ Pedzel::Pedzel(Obraz& img, const Styl& s, std::uint64_t ile_odcinkow)
     : img_(img), styl_(s), ile_(ile_odcinkow), gradient_(s.gradient), piksel_(!pedzlem(s)),
       pol_(s.szerokosc / 2), zasieg_(s.wygladzanie ? s.szerokosc / 2 + 0.75 : s.szerokosc / 2 + 0.01),
       przes_(!s.wygladzanie && std::lround(s.szerokosc) % 2 == 0 ? 0.5 : 0.0), m_(zasieg_pedzla(s)),
-      biezacy_(s.linia) {
+      biezacy_(s.linia), krok_(s, ile_odcinkow) {
     if (gradient_) kolory_.assign(img.piksele.size() * 3, 0);
+    else if (!piksel_ && img.piksele.size() <= NAJWIECEJ_PAMIETANYCH) byly_.assign((img.piksele.size() * 9 + 63) / 64, 0);
     img_.pedzel = this;
     img_.margines = m_;
     if (piksel_) return;
@@ -95,6 +99,20 @@ Pedzel::Pedzel(Obraz& img, const Styl& s, std::uint64_t ile_odcinkow)
                         w.do_[y] = std::max(w.do_[y], x);
                     }
                 }
+            // The rows that cover anything, 16 bytes each.
+            w.y0 = n;
+            w.y1 = -1;
+            for (int y = 0; y < n; ++y)
+                if (w.do_[y] >= w.od[y]) {
+                    w.y0 = std::min(w.y0, y);
+                    w.y1 = std::max(w.y1, y);
+                }
+            if (n <= 16 && w.y1 >= w.y0) {
+                w.wiersze16.assign(static_cast<std::size_t>(w.y1 - w.y0 + 1) * 16, 0);
+                for (int y = w.y0; y <= w.y1; ++y)
+                    std::copy_n(w.pokr.data() + static_cast<std::size_t>(y) * n, n,
+                                w.wiersze16.data() + static_cast<std::size_t>(y - w.y0) * 16);
+            }
         }
 }
 
@@ -104,25 +122,48 @@ Pedzel::~Pedzel() {
 }
 
 std::uint64_t Pedzel::pamiec(const Styl& s, int szer, int wys) {
-    return s.gradient ? 3ull * static_cast<std::uint64_t>(szer) * static_cast<std::uint64_t>(wys) : 0;
+    const std::uint64_t n = static_cast<std::uint64_t>(szer) * static_cast<std::uint64_t>(wys);
+    if (s.gradient) return 3 * n;
+    return pedzlem(s) && n <= NAJWIECEJ_PAMIETANYCH ? (n * 9 + 63) / 64 * 8 : 0;
 }
 
 void rysuj_pedzlem(Pedzel& p, int x1, int y1, int x2, int y2) { p.linia(x1, y1, x2, y2); }
 
 void Pedzel::linia(int x1, int y1, int x2, int y2) {
-    if (gradient_) biezacy_ = kolor_odcinka(styl_, nr_, ile_);
+    if (gradient_) {
+        biezacy_ = krok_.kolor();
+        krok_.dalej();
+    }
     ++nr_;
+    const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
+    const bool krotka = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
     if (piksel_) {
         const std::size_t row = static_cast<std::size_t>(img_.szer);
+        if (krotka && static_cast<unsigned>(x1) < static_cast<unsigned>(img_.szer) &&
+            static_cast<unsigned>(y1) < static_cast<unsigned>(img_.wys) &&
+            static_cast<unsigned>(x2) < static_cast<unsigned>(img_.szer) &&
+            static_cast<unsigned>(y2) < static_cast<unsigned>(img_.wys)) {
+            mieszaj(static_cast<std::size_t>(y1) * row + static_cast<std::size_t>(x1), 255);
+            mieszaj(static_cast<std::size_t>(y2) * row + static_cast<std::size_t>(x2), 255);
+            return;
+        }
         piksele_linii(x1, y1, x2, y2, img_.szer, img_.wys,
                       [&](int x, int y) { ustaw(static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x), 255); });
         return;
     }
-    const long long dx = static_cast<long long>(x2) - x1, dy = static_cast<long long>(y2) - y1;
     const int k = m_ + 1;
-    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && x1 >= k && y1 >= k && x1 < img_.szer - k &&
-        y1 < img_.wys - k) {
-        linia_wzorkiem(wzorki_[(dx + 1) * 3 + dy + 1], x1 - k, y1 - k);
+    if (krotka && x1 >= k && y1 >= k && x1 < img_.szer - k && y1 < img_.wys - k) {
+        const int kier = static_cast<int>((dx + 1) * 3 + dy + 1);
+        if (!byly_.empty()) {
+            // One colour: a line drawn before changes nothing.
+            const std::size_t b = (static_cast<std::size_t>(y1) * static_cast<std::size_t>(img_.szer) +
+                                   static_cast<std::size_t>(x1)) * 9 + static_cast<std::size_t>(kier);
+            std::uint64_t& slowo = byly_[b >> 6];
+            const std::uint64_t bit = std::uint64_t{1} << (b & 63);
+            if (slowo & bit) return;
+            slowo |= bit;
+        }
+        linia_wzorkiem(wzorki_[kier], x1 - k, y1 - k);
         return;
     }
     linia_pedzlem(x1, y1, x2, y2);
@@ -130,6 +171,20 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
 
 void Pedzel::linia_wzorkiem(const Wzorek& w, int x0, int y0) {
     const std::size_t row = static_cast<std::size_t>(img_.szer);
+#if defined(__SSE2__)
+    // One colour, a square of at most 16 a side with 16 bytes of the image
+    // from its left edge: a row at a time.
+    if (!gradient_ && w.n <= 16 && x0 + 16 <= img_.szer) {
+        std::uint8_t* p = img_.piksele.data() + static_cast<std::size_t>(y0 + w.y0) * row + static_cast<std::size_t>(x0);
+        const std::uint8_t* z = w.wiersze16.data();
+        for (int y = w.y0; y <= w.y1; ++y, p += row, z += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(z));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_max_epu8(a, b));
+        }
+        return;
+    }
+#endif
     for (int y = 0; y < w.n; ++y) {
         const std::size_t i0 = static_cast<std::size_t>(y0 + y) * row + static_cast<std::size_t>(x0);
         const std::uint8_t* z = w.pokr.data() + static_cast<std::size_t>(y) * w.n;

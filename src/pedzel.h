@@ -45,6 +45,8 @@ private:
         int n = 0;                      // its side
         std::vector<std::uint8_t> pokr;  // n x n coverage
         std::vector<int> od, do_;        // each row's first and last pixel covered (do_ < od: none)
+        int y0 = 0, y1 = -1;             // the first and last row covered
+        std::vector<std::uint8_t> wiersze16;  // rows y0..y1, each padded to 16 bytes (a side of 16 at most)
     };
     void linia_pedzlem(int x1, int y1, int x2, int y2);
     void linia_wzorkiem(const Wzorek& w, int x0, int y0);
@@ -70,6 +72,12 @@ private:
     double przes_;      // the pixel centres' offset of an even width without smoothing
     int m_;             // zasieg rounded up
     Kolor biezacy_;     // the colour of the line being drawn
+    KrokGradientu krok_;
+    // One colour: which lines of one step or none were drawn already, a bit
+    // for each start pixel and direction (for images of up to
+    // NAJWIECEJ_PAMIETANYCH pixels; larger ones draw each again).
+    std::vector<std::uint64_t> byly_;
+    static constexpr std::size_t NAJWIECEJ_PAMIETANYCH = std::size_t{1} << 25;
     std::vector<std::uint8_t> kolory_;
     Wzorek wzorki_[9];  // lines of one step or none from their start, by (dx + 1) * 3 + dy + 1
 };

@@ -31,13 +31,30 @@ int poszerzenie(const Styl& s) {
     return s.szerokosc > 1.0 ? static_cast<int>(std::ceil((s.szerokosc - 1.0) / 2 - 1e-9)) : 0;
 }
 
+// a + d nr / M rounded half up, M = ile - 1: a + floor((2 d nr + M) / 2M),
+// exact in 64 bits for words of up to 10^12 lines.
 Kolor kolor_odcinka(const Styl& s, std::uint64_t nr, std::uint64_t ile) {
     if (!s.gradient || ile < 2) return s.linia;
-    const double t = static_cast<double>(nr) / static_cast<double>(ile - 1);
-    auto kanal = [t](std::uint8_t a, std::uint8_t b) {
-        return static_cast<std::uint8_t>(std::lround(a + (static_cast<double>(b) - a) * t));
+    const std::int64_t M = static_cast<std::int64_t>(ile - 1), n = static_cast<std::int64_t>(nr);
+    auto kanal = [M, n](std::uint8_t a, std::uint8_t b) {
+        const std::int64_t num = 2 * (static_cast<std::int64_t>(b) - a) * n + M, mian = 2 * M;
+        const std::int64_t q = num >= 0 ? num / mian : -((-num + mian - 1) / mian);
+        return static_cast<std::uint8_t>(a + q);
     };
     return {kanal(s.linia.r, s.koniec.r), kanal(s.linia.g, s.koniec.g), kanal(s.linia.b, s.koniec.b)};
+}
+
+KrokGradientu::KrokGradientu(const Styl& s, std::uint64_t ile) {
+    const Kolor a = s.linia, b = s.gradient ? s.koniec : s.linia;
+    const std::uint8_t ka[3] = {a.r, a.g, a.b}, kb[3] = {b.r, b.g, b.b};
+    // The remainder of (2 d nr + M) over 2M, nr = 0; no steps for fewer than two lines.
+    const std::int64_t M = ile >= 2 ? static_cast<std::int64_t>(ile - 1) : 0;
+    mian_ = ile >= 2 ? 2 * M : 1;
+    for (int j = 0; j < 3; ++j) {
+        k_[j] = ka[j];
+        d_[j] = ile >= 2 ? static_cast<std::int64_t>(kb[j]) - ka[j] : 0;
+        r_[j] = M % mian_;
+    }
 }
 
 namespace {

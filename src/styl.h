@@ -49,6 +49,31 @@ int poszerzenie(const Styl& s);
 // it, each channel rounded to nearest.
 Kolor kolor_odcinka(const Styl& s, std::uint64_t nr, std::uint64_t ile);
 
+// kolor_odcinka for segment 0, 1, 2, ... in turn, a step at a time, in
+// whole numbers.
+class KrokGradientu {
+public:
+    KrokGradientu(const Styl& s, std::uint64_t ile);
+    Kolor kolor() const { return {k_[0], k_[1], k_[2]}; }
+    void dalej() {
+        for (int j = 0; j < 3; ++j) {
+            r_[j] += 2 * d_[j];
+            while (r_[j] >= mian_) {
+                r_[j] -= mian_;
+                ++k_[j];
+            }
+            while (r_[j] < 0) {
+                r_[j] += mian_;
+                --k_[j];
+            }
+        }
+    }
+
+private:
+    std::uint8_t k_[3];
+    std::int64_t d_[3], r_[3], mian_;
+};
+
 // "#RRGGBB" (hex digits in either case); false for anything else.
 bool czytaj_kolor(const char* t, Kolor& k);
 // A width: a plain decimal number above 0 and at most NAJWIEKSZA_SZEROKOSC.
