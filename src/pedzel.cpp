@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -74,7 +75,10 @@ Pedzel::Pedzel(Obraz& img, const Styl& s, std::uint64_t ile_odcinkow)
       przes_(!s.wygladzanie && std::lround(s.szerokosc) % 2 == 0 ? 0.5 : 0.0), m_(zasieg_pedzla(s)),
       biezacy_(s.linia), krok_(s, ile_odcinkow) {
     if (gradient_) kolory_.assign(img.piksele.size() * 3, 0);
-    else if (!piksel_ && img.piksele.size() <= NAJWIECEJ_PAMIETANYCH) byly_.assign((img.piksele.size() * 9 + 63) / 64, 0);
+    else if (!piksel_ && img.piksele.size() <= NAJWIECEJ_PAMIETANYCH) {
+        byly_.reset(static_cast<std::uint64_t*>(std::calloc((img.piksele.size() * 9 + 63) / 64, sizeof(std::uint64_t))));
+        if (!byly_) throw std::bad_alloc();
+    }
     img_.pedzel = this;
     img_.margines = m_;
     if (piksel_) return;
@@ -154,11 +158,11 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
     const int k = m_ + 1;
     if (krotka && x1 >= k && y1 >= k && x1 < img_.szer - k && y1 < img_.wys - k) {
         const int kier = static_cast<int>((dx + 1) * 3 + dy + 1);
-        if (!byly_.empty()) {
+        if (byly_) {
             // One colour: a line drawn before changes nothing.
             const std::size_t b = (static_cast<std::size_t>(y1) * static_cast<std::size_t>(img_.szer) +
                                    static_cast<std::size_t>(x1)) * 9 + static_cast<std::size_t>(kier);
-            std::uint64_t& slowo = byly_[b >> 6];
+            std::uint64_t& slowo = byly_.get()[b >> 6];
             const std::uint64_t bit = std::uint64_t{1} << (b & 63);
             if (slowo & bit) return;
             slowo |= bit;

@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "obraz.h"
@@ -76,7 +78,11 @@ private:
     // One colour: which lines of one step or none were drawn already, a bit
     // for each start pixel and direction (for images of up to
     // NAJWIECEJ_PAMIETANYCH pixels; larger ones draw each again).
-    std::vector<std::uint64_t> byly_;
+    struct Zwolnij {
+        void operator()(std::uint64_t* p) const { std::free(p); }
+    };
+    // calloc: pages the figure never reaches are never even touched.
+    std::unique_ptr<std::uint64_t, Zwolnij> byly_;
     static constexpr std::size_t NAJWIECEJ_PAMIETANYCH = std::size_t{1} << 25;
     std::vector<std::uint8_t> kolory_;
     Wzorek wzorki_[9];  // lines of one step or none from their start, by (dx + 1) * 3 + dy + 1
