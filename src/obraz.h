@@ -11,6 +11,8 @@
 class Pedzel;  // the coverage brush of wide or smooth lines (pedzel.h)
 // A line from (x1, y1) to (x2, y2) drawn by the brush.
 void rysuj_pedzlem(Pedzel& p, int x1, int y1, int x2, int y2);
+// n lines left undrawn (wholly off the image), counted by the brush.
+void pomin_linie(Pedzel& p, std::uint64_t n);
 
 // One byte per pixel: 0 is black, 255 is white. Rows that changed since the
 // last call to `wez_brudne` are remembered so that only they are copied out.

@@ -132,6 +132,7 @@ std::uint64_t Pedzel::pamiec(const Styl& s, int szer, int wys) {
 }
 
 void rysuj_pedzlem(Pedzel& p, int x1, int y1, int x2, int y2) { p.linia(x1, y1, x2, y2); }
+void pomin_linie(Pedzel& p, std::uint64_t n) { p.pomin(n); }
 
 void Pedzel::linia(int x1, int y1, int x2, int y2) {
     if (gradient_) {

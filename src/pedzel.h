@@ -31,6 +31,12 @@ public:
     Pedzel& operator=(const Pedzel&) = delete;
 
     void linia(int x1, int y1, int x2, int y2);
+    // n lines wholly off the image (as far as the brush reaches) come
+    // without being drawn: only counted.
+    void pomin(std::uint64_t n) {
+        nr_ += n;
+        if (gradient_) krok_.dalej(n);
+    }
 
     // Lines drawn so far.
     std::uint64_t odcinki() const { return nr_; }

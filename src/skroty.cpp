@@ -375,6 +375,7 @@ struct Skroty {
         int koniec = 0, obrot_min = 0, obrot_max = 0;  // net turns at the end, and their range on the way
     };
     std::unordered_map<std::uint64_t, SladDrzewa> slady;
+    std::unordered_map<std::uint64_t, std::uint64_t> f_drzew;  // F of an expansion, by symbol and level (ile_F_drzewa)
     const Slowo* slady_slowa = nullptr;
     // The repeat's starts of pieces drawn into `starty_obrazu`, and the one
     // a piece now being drawn has, if it is to be noted.
@@ -1952,6 +1953,24 @@ bool w_ramce_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
 
 // The lattice trace of symbol c's expansion at `poziom` for heading class
 // `klasa`, from the traces one level down (made once each).
+// The F of symbol c's expansion at `poziom` of `s`, for a brush to count
+// the lines the subtree jump leaves undrawn.
+std::uint64_t ile_F_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int poziom) {
+    if (poziom == 0 || !s.rozwija(c)) return c == 'F';
+    const std::uint64_t klucz = (static_cast<std::uint64_t>(c) << 32) | static_cast<std::uint32_t>(poziom);
+    const auto it = sk.f_drzew.find(klucz);
+    if (it != sk.f_drzew.end()) return it->second;
+    std::uint64_t n = 0;
+    for (const char t : s.wzor(c)) n += ile_F_drzewa(sk, s, static_cast<unsigned char>(t), poziom - 1);
+    sk.f_drzew.emplace(klucz, n);
+    return n;
+}
+
+// A piece's F, for a brush to count the lines a shortcut leaves undrawn.
+std::uint64_t ile_F_kawalka(const Skompilowany& p) {
+    return static_cast<std::uint64_t>(std::count(p.kw->polecenia.begin(), p.kw->polecenia.end(), 'F'));
+}
+
 Skroty::SladDrzewa slad_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int poziom, int klasa) {
     const std::uint64_t klucz = (static_cast<std::uint64_t>(c) << 40) | (static_cast<std::uint64_t>(poziom) << 20) |
                                 static_cast<std::uint64_t>(klasa);
@@ -2072,6 +2091,7 @@ bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, cons
     if (z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
     if (sk.slady_slowa != &s) {
         sk.slady.clear();
+        sk.f_drzew.clear();
         sk.slady_slowa = &s;
     }
     const Skroty::SladDrzewa t = slad_drzewa(sk, s, c, poziom, sk.klasa(j));
@@ -2091,6 +2111,7 @@ bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, cons
     zostaw(z, static_cast<float>(x + d * static_cast<double>(t.dx)), static_cast<float>(y + d * static_cast<double>(t.dy)),
            nj, sb, sa);
     ++sk.odpalenia[SKROT_DRZEWO];
+    if (img.pedzel) pomin_linie(*img.pedzel, ile_F_drzewa(sk, s, c, poziom));
     return true;
 }
 
@@ -2166,6 +2187,8 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     for (const Proba& proba : KOLEJNOSC) {
         if (wlaczony(z, proba.skrot) && proba.sposob(sk, z, p, j, img)) {
             ++sk.odpalenia[proba.skrot];
+            // All but the box test leave the piece's lines undrawn: a brush still counts them.
+            if (img.pedzel && proba.skrot != SKROT_RAMKA) pomin_linie(*img.pedzel, ile_F_kawalka(p));
             wziety = true;
             break;
         }
@@ -2222,6 +2245,7 @@ void zmienne_zrownowazone(Zolw& z, const Skompilowany& p, Obraz& img) {
     for (const ProbaZmienna& proba : KOLEJNOSC_ZMIENNE) {
         if (wlaczony(z, proba.skrot) && proba.sposob(z, p, img)) {
             ++sk.odpalenia[proba.skrot];
+            if (img.pedzel && proba.skrot == SKROT_ZMIENNE_DALEKO) pomin_linie(*img.pedzel, ile_F_kawalka(p));
             return;
         }
     }

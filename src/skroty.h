@@ -40,12 +40,12 @@ enum Skrot : unsigned {
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
 constexpr std::uint32_t WSZYSTKIE_SKROTY = (1u << ILE_SKROTOW) - 1;
-// The shortcuts that leave lines undrawn (wholly off the image, or drawn
-// before): a drawing in which every line counts, in order, does without them.
-constexpr std::uint32_t SKROTY_POMIJAJACE =
-    bit(SKROT_KRATA) | bit(SKROT_DALEKO) | bit(SKROT_NA_SUCHO) | bit(SKROT_ZERO) | bit(SKROT_DRZEWO) |
-    bit(SKROT_POWTORKA) | bit(SKROT_ZMIENNE_DALEKO) | bit(SKROT_ZMIENNE_POWTORKA) | bit(SKROT_ZMIENNE_PONOWNIE) |
-    bit(SKROT_ZMIENNE_OSIE);
+// The shortcuts that leave lines undrawn because they were drawn before (or,
+// zero steps, all on one pixel): a drawing in which every line counts, in
+// order, does without them. (Those that leave out lines wholly off the image
+// tell the image's brush how many: Obraz::pedzel.)
+constexpr std::uint32_t SKROTY_POMIJAJACE = bit(SKROT_ZERO) | bit(SKROT_POWTORKA) | bit(SKROT_ZMIENNE_POWTORKA) |
+                                            bit(SKROT_ZMIENNE_PONOWNIE) | bit(SKROT_ZMIENNE_OSIE);
 // Their names in the benchmark's and the tests' output.
 extern const char* const NAZWY_SKROTOW[ILE_SKROTOW];
 

@@ -69,6 +69,21 @@ public:
         }
     }
 
+    // n steps at once.
+    void dalej(std::uint64_t n) {
+        for (int j = 0; j < 3; ++j) {
+            // |2 d n| < 2^9 10^12 and r < mian: no overflow for words of up to 10^12 lines.
+            const std::int64_t num = r_[j] + 2 * d_[j] * static_cast<std::int64_t>(n);
+            std::int64_t q = num / mian_, r = num % mian_;
+            if (r < 0) {
+                r += mian_;
+                --q;
+            }
+            r_[j] = r;
+            k_[j] = static_cast<std::uint8_t>(k_[j] + q);
+        }
+    }
+
 private:
     std::uint8_t k_[3];
     std::int64_t d_[3], r_[3], mian_;
