@@ -74,7 +74,10 @@ Pedzel::Pedzel(Obraz& img, const Styl& s, std::uint64_t ile_odcinkow)
       pol_(s.szerokosc / 2), zasieg_(s.wygladzanie ? s.szerokosc / 2 + 0.75 : s.szerokosc / 2 + 0.01),
       przes_(!s.wygladzanie && std::lround(s.szerokosc) % 2 == 0 ? 0.5 : 0.0), m_(zasieg_pedzla(s)),
       biezacy_(s.linia), krok_(s, ile_odcinkow) {
-    if (gradient_) kolory_.assign(img.piksele.size() * 3, 0);
+    if (gradient_) {
+        kolory_.reset(static_cast<std::uint8_t*>(std::calloc(img.piksele.size() * 3 + 1, 1)));
+        if (!kolory_) throw std::bad_alloc();
+    }
     else if (!piksel_ && img.piksele.size() <= NAJWIECEJ_PAMIETANYCH) {
         byly_.reset(static_cast<std::uint64_t*>(std::calloc((img.piksele.size() * 9 + 63) / 64, sizeof(std::uint64_t))));
         if (!byly_) throw std::bad_alloc();
@@ -266,7 +269,7 @@ double Pedzel::pokrycie(const Odcinek& o, double x, double y) const {
 void Pedzel::mieszaj(std::size_t i, std::uint8_t v) {
     if (v == 0) return;
     std::uint8_t* const p = img_.piksele.data();
-    std::uint8_t* const k = kolory_.data() + 3 * i;
+    std::uint8_t* const k = kolory_.get() + 3 * i;
     const std::uint8_t nowy[3] = {biezacy_.r, biezacy_.g, biezacy_.b};
     if (p[i] == 0 || v == 255) {
         k[0] = nowy[0];

@@ -40,14 +40,18 @@ public:
 
     // Lines drawn so far.
     std::uint64_t odcinki() const { return nr_; }
-    // With a gradient, each pixel's colour (r, g, b, row by row); empty
-    // without one (the colour is then the style's line colour).
-    const std::vector<std::uint8_t>& kolory() const { return kolory_; }
+    // With a gradient, each pixel's colour (r, g, b, row by row; only where
+    // its coverage is not 0); null without one (the colour is then the
+    // style's line colour).
+    const std::uint8_t* kolory() const { return kolory_.get(); }
 
     // The bytes a brush needs for a szer x wys image besides the image.
     static std::uint64_t pamiec(const Styl& s, int szer, int wys);
 
 private:
+    struct Zwolnij {
+        void operator()(void* p) const { std::free(p); }
+    };
     struct Odcinek;
     struct Wzorek {
         int n = 0;                      // its side
@@ -84,12 +88,9 @@ private:
     // One colour: which lines of one step or none were drawn already, a bit
     // for each start pixel and direction (for images of up to
     // NAJWIECEJ_PAMIETANYCH pixels; larger ones draw each again).
-    struct Zwolnij {
-        void operator()(std::uint64_t* p) const { std::free(p); }
-    };
-    // calloc: pages the figure never reaches are never even touched.
     std::unique_ptr<std::uint64_t, Zwolnij> byly_;
     static constexpr std::size_t NAJWIECEJ_PAMIETANYCH = std::size_t{1} << 25;
-    std::vector<std::uint8_t> kolory_;
+    // Both by calloc: pages the figure never reaches are never even touched.
+    std::unique_ptr<std::uint8_t, Zwolnij> kolory_;
     Wzorek wzorki_[9];  // lines of one step or none from their start, by (dx + 1) * 3 + dy + 1
 };

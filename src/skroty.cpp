@@ -196,6 +196,7 @@ struct Skompilowany {
     std::int32_t obciecia = 0;
     std::int32_t netto = 0;  // a balanced piece's net turns, start to end
     bool ma_F = false;       // whether it draws a line
+    std::uint64_t ile_F = 0;  // ... and how many
     // Its stretches' traces, by stretch i and heading class c (key i * klasy
     // + c), made as needed: a piece rarely meets more than a few classes.
     mutable std::unordered_map<std::uint32_t, Obrys> obrysy;
@@ -288,7 +289,7 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
         switch (ch) {
             case '+': ++obroty; continue;
             case '-': --obroty; continue;
-            case 'F': rodzaj = RUCH_F; p.ma_F = true; break;
+            case 'F': rodzaj = RUCH_F; p.ma_F = true; ++p.ile_F; break;
             case 'f': rodzaj = RUCH_f; break;
             case '[': rodzaj = RUCH_ZAPISZ; break;
             default: rodzaj = RUCH_WROC; break;
@@ -1966,11 +1967,6 @@ std::uint64_t ile_F_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int pozi
     return n;
 }
 
-// A piece's F, for a brush to count the lines a shortcut leaves undrawn.
-std::uint64_t ile_F_kawalka(const Skompilowany& p) {
-    return static_cast<std::uint64_t>(std::count(p.kw->polecenia.begin(), p.kw->polecenia.end(), 'F'));
-}
-
 Skroty::SladDrzewa slad_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int poziom, int klasa) {
     const std::uint64_t klucz = (static_cast<std::uint64_t>(c) << 40) | (static_cast<std::uint64_t>(poziom) << 20) |
                                 static_cast<std::uint64_t>(klasa);
@@ -2188,7 +2184,7 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
         if (wlaczony(z, proba.skrot) && proba.sposob(sk, z, p, j, img)) {
             ++sk.odpalenia[proba.skrot];
             // All but the box test leave the piece's lines undrawn: a brush still counts them.
-            if (img.pedzel && proba.skrot != SKROT_RAMKA) pomin_linie(*img.pedzel, ile_F_kawalka(p));
+            if (img.pedzel && proba.skrot != SKROT_RAMKA) pomin_linie(*img.pedzel, p.ile_F);
             wziety = true;
             break;
         }
@@ -2245,7 +2241,7 @@ void zmienne_zrownowazone(Zolw& z, const Skompilowany& p, Obraz& img) {
     for (const ProbaZmienna& proba : KOLEJNOSC_ZMIENNE) {
         if (wlaczony(z, proba.skrot) && proba.sposob(z, p, img)) {
             ++sk.odpalenia[proba.skrot];
-            if (img.pedzel && proba.skrot == SKROT_ZMIENNE_DALEKO) pomin_linie(*img.pedzel, ile_F_kawalka(p));
+            if (img.pedzel && proba.skrot == SKROT_ZMIENNE_DALEKO) pomin_linie(*img.pedzel, p.ile_F);
             return;
         }
     }

@@ -281,9 +281,8 @@ int rysuj_png(const Zlecenie& z, const Slowo& s, Zolw& zolw, int szer, int wys, 
     if (pedzlem(z.styl) || z.styl.gradient) pedzel = std::make_unique<Pedzel>(img, z.styl, s.ile_F().w);
     if (z.styl.gradient) zolw.skroty_wlaczone &= ~SKROTY_POMIJAJACE;
     rysuj_slowo(s, zolw, img, false);
-    static const std::vector<std::uint8_t> bez_kolorow;
     const int bity = z.ma_bity ? z.bity : czarno_bialy(z.styl) ? 1 : 8;
-    if (!png_ze_stylem(img, z.styl, pedzel ? pedzel->kolory() : bez_kolorow, bity, dane, blad)) {
+    if (!png_ze_stylem(img, z.styl, pedzel ? pedzel->kolory() : nullptr, bity, dane, blad)) {
         pisz_blad("nie mozna zapisac '" + z.plik + "': " + blad);
         return 1;
     }

@@ -109,7 +109,7 @@ void wiersz_szary(const void* d, int y, png_byte* wiersz) {
 struct Barwny {
     const Obraz* img;
     const Styl* styl;
-    const std::vector<std::uint8_t>* kolory;  // empty: the line colour
+    const std::uint8_t* kolory;  // null: the line colour
     int bity;
     bool szary, alfa;
 };
@@ -129,8 +129,8 @@ void wiersz_barwny(const void* d, int y, png_byte* wiersz) {
     for (std::size_t x = 0; x < szer; ++x) {
         const std::uint8_t v = zr[x];
         Kolor l = b.styl->linia;
-        if (!b.kolory->empty()) {
-            const std::uint8_t* k = b.kolory->data() + 3 * (i0 + x);
+        if (b.kolory) {
+            const std::uint8_t* k = b.kolory + 3 * (i0 + x);
             l = {k[0], k[1], k[2]};
         }
         if (b.alfa) {
@@ -163,15 +163,14 @@ bool png_z_obrazu(const Obraz& img, int bity, std::string& dane, std::string& bl
     return png(img.szer, img.wys, bity, PNG_COLOR_TYPE_GRAY, 1, wiersz_szary, &s, dane, blad);
 }
 
-bool png_ze_stylem(const Obraz& img, const Styl& styl, const std::vector<std::uint8_t>& kolory, int bity,
+bool png_ze_stylem(const Obraz& img, const Styl& styl, const std::uint8_t* kolory, int bity,
                    std::string& dane, std::string& blad) {
-    if ((bity != 1 && bity != 8) || img.szer <= 0 || img.wys <= 0 || (bity == 1 && !czarno_bialy(styl)) ||
-        (!kolory.empty() && kolory.size() != img.piksele.size() * 3)) {
+    if ((bity != 1 && bity != 8) || img.szer <= 0 || img.wys <= 0 || (bity == 1 && !czarno_bialy(styl))) {
         blad = "zly format obrazu";
         return false;
     }
     const bool szary = szary_obraz(styl), alfa = styl.bez_tla;
-    const Barwny b{&img, &styl, &kolory, bity, szary, alfa};
+    const Barwny b{&img, &styl, kolory, bity, szary, alfa};
     const int typ = szary ? (alfa ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
                           : (alfa ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
     const int kanaly = (szary ? 1 : 3) + (alfa ? 1 : 0);

@@ -16,8 +16,8 @@
 bool png_z_obrazu(const Obraz& img, int bity, std::string& dane, std::string& blad);
 
 // Encodes a styled picture: `img` holds each pixel's coverage (0 to 255),
-// `kolory` (when not empty) each pixel's line colour of a gradient. Grey
+// `kolory` (when not null) each pixel's line colour of a gradient. Grey
 // where every colour is grey, RGB otherwise, with alpha (the coverage) when
 // the style has no background; 1 bit per pixel only where czarno_bialy.
-bool png_ze_stylem(const Obraz& img, const Styl& styl, const std::vector<std::uint8_t>& kolory, int bity,
+bool png_ze_stylem(const Obraz& img, const Styl& styl, const std::uint8_t* kolory, int bity,
                    std::string& dane, std::string& blad);

@@ -252,7 +252,7 @@ int sprawdz_styl(const Definicja& d, const Slowo& s, const Wzorzec& w, const Sty
     {
         Pedzel p(ref, st, w.linie.size());
         for (const Odcinek& o : w.linie) p.linia(o.x1, o.y1, o.x2, o.y2);
-        ref_kolory = p.kolory();
+        if (p.kolory()) ref_kolory.assign(p.kolory(), p.kolory() + 3 * ref.piksele.size());
     }
     int bledy = 0;
     if (s.ile_F().w != w.linie.size()) {
@@ -268,7 +268,8 @@ int sprawdz_styl(const Definicja& d, const Slowo& s, const Wzorzec& w, const Sty
         rysuj_slowo(s, z, img, false);
         std::string roznica;
         if (img.piksele != ref.piksele) roznica = "coverage differs";
-        else if (p.kolory() != ref_kolory) roznica = "colours differ";
+        else if (st.gradient && !std::equal(ref_kolory.begin(), ref_kolory.end(), p.kolory()))
+            roznica = "colours differ";
         else if (st.gradient && p.odcinki() != w.linie.size()) roznica = std::to_string(p.odcinki()) + " lines drawn";
         if (!roznica.empty()) {
             ADD_FAILURE() << "width " << st.szerokosc << (st.wygladzanie ? " smooth" : "") << (st.gradient ? " gradient" : "")
