@@ -176,21 +176,18 @@ struct PioroT {
     bool w_obrazie;  // (cx, cy) is a pixel of the image
     bool postawiony = false;  // ... and it is white, a line having ended there
     int ymin, ymax;  // rows touched so far
-    Pedzel* const pedzel;  // the image's brush, which then draws every line
 
     // The row the turtle stands on counts as touched whenever it is placed
     // anew (here, after a jump): then each line need only add its end row.
+    // An image with a brush is as none to the pen (0 x 0): every line takes
+    // the general way, and there goes to the brush.
     PioroT(Obraz& o, float x, float y)
-        : img(o), pix(o.piksele.data()), szer(o.szer), wys(o.wys), cx(0), cy(0), w_obrazie(false),
-          ymin(o.brudne_od), ymax(o.brudne_do), pedzel(o.pedzel) {
+        : img(o), pix(o.piksele.data()), szer(o.pedzel ? 0 : o.szer), wys(o.pedzel ? 0 : o.wys), cx(0), cy(0),
+          w_obrazie(false), ymin(o.brudne_od), ymax(o.brudne_do) {
         stan(x, y);
     }
 
     __attribute__((always_inline)) inline void do_(float nx, float ny) {
-        if (__builtin_expect(pedzel != nullptr, 0)) {
-            pedzlem(nx, ny);
-            return;
-        }
         // The hardware conversion; a value out of int's range comes out as
         // INT_MIN, which is off the image and is put right below.
         int ex = obetnij_sprzetowo(nx), ey = obetnij_sprzetowo(ny);
@@ -221,7 +218,9 @@ struct PioroT {
         } else {
             if (ex == INT_MIN) ex = obetnij(nx);
             if (ey == INT_MIN) ey = obetnij(ny);
-            if (!((cx < 0 && ex < 0) || (cx >= szer && ex >= szer) || (cy < 0 && ey < 0) || (cy >= wys && ey >= wys))) {
+            if (__builtin_expect(img.pedzel != nullptr, 0)) {
+                rysuj_pedzlem(*img.pedzel, cx, cy, ex, ey);
+            } else if (!((cx < 0 && ex < 0) || (cx >= szer && ex >= szer) || (cy < 0 && ey < 0) || (cy >= wys && ey >= wys))) {
                 img.brudne_od = ymin;
                 img.brudne_do = ymax;
                 line_przycinana(cx, cy, ex, ey, img);
@@ -254,16 +253,6 @@ struct PioroT {
     }
 
   private:
-    // A line by the brush, whatever its ends.
-    __attribute__((noinline)) void pedzlem(float nx, float ny) {
-        const int ex = obetnij(nx), ey = obetnij(ny);
-        rysuj_pedzlem(*pedzel, cx, cy, ex, ey);
-        cx = ex;
-        cy = ey;
-        w_obrazie = static_cast<unsigned>(cx) < static_cast<unsigned>(szer) &&
-                    static_cast<unsigned>(cy) < static_cast<unsigned>(wys);
-        postawiony = w_obrazie;
-    }
     // (cx, cy) just set anew.
     __attribute__((always_inline)) void postaw() {
         w_obrazie = static_cast<unsigned>(cx) < static_cast<unsigned>(szer) &&
