@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 bool zwykly(const Styl& s) {
@@ -55,6 +56,18 @@ KrokGradientu::KrokGradientu(const Styl& s, std::uint64_t ile) {
         d_[j] = ile >= 2 ? static_cast<std::int64_t>(kb[j]) - ka[j] : 0;
         r_[j] = M % mian_;
     }
+    zmiana();
+}
+
+void KrokGradientu::zmiana() {
+    // A channel changes at the first step that takes its remainder out of
+    // [0, mian): up by 2d a step, or down.
+    std::uint64_t n = UINT64_MAX;
+    for (int j = 0; j < 3; ++j) {
+        if (d_[j] > 0) n = std::min(n, static_cast<std::uint64_t>((mian_ - r_[j] + 2 * d_[j] - 1) / (2 * d_[j])));
+        if (d_[j] < 0) n = std::min(n, static_cast<std::uint64_t>(r_[j] / (-2 * d_[j]) + 1));
+    }
+    przed_zmiana_ = do_zmiany_ = n;
 }
 
 namespace {

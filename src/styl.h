@@ -55,22 +55,16 @@ class KrokGradientu {
 public:
     KrokGradientu(const Styl& s, std::uint64_t ile);
     Kolor kolor() const { return {k_[0], k_[1], k_[2]}; }
+    // One step: the colour changes only every so many segments, worked out
+    // at each change.
     void dalej() {
-        for (int j = 0; j < 3; ++j) {
-            r_[j] += 2 * d_[j];
-            while (r_[j] >= mian_) {
-                r_[j] -= mian_;
-                ++k_[j];
-            }
-            while (r_[j] < 0) {
-                r_[j] += mian_;
-                --k_[j];
-            }
-        }
+        if (--do_zmiany_ > 0) return;
+        dalej(0);
     }
 
     // n steps at once.
     void dalej(std::uint64_t n) {
+        n += przed_zmiana_ - do_zmiany_;  // the steps since the last change not yet taken
         for (int j = 0; j < 3; ++j) {
             // |2 d n| < 2^9 10^12 and r < mian: no overflow for words of up to 10^12 lines.
             const std::int64_t num = r_[j] + 2 * d_[j] * static_cast<std::int64_t>(n);
@@ -82,11 +76,15 @@ public:
             r_[j] = r;
             k_[j] = static_cast<std::uint8_t>(k_[j] + q);
         }
+        zmiana();
     }
 
 private:
+    // The steps until the next channel changes, from the remainders.
+    void zmiana();
     std::uint8_t k_[3];
     std::int64_t d_[3], r_[3], mian_;
+    std::uint64_t przed_zmiana_ = 0, do_zmiany_ = 0;  // steps from the last change to the next, and left of them
 };
 
 // "#RRGGBB" (hex digits in either case); false for anything else.
