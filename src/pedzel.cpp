@@ -72,6 +72,7 @@ struct Pedzel::Odcinek {
 Pedzel::Pedzel(Obraz& img, const Styl& s, std::uint64_t ile_odcinkow)
     : img_(img), styl_(s), ile_(ile_odcinkow), gradient_(s.gradient), piksel_(!pedzlem(s)),
       pol_(s.szerokosc / 2), zasieg_(s.wygladzanie ? s.szerokosc / 2 + 0.75 : s.szerokosc / 2 + 0.01),
+      pewny_(s.wygladzanie ? s.szerokosc / 2 - 0.75 : s.szerokosc / 2),
       przes_(!s.wygladzanie && std::lround(s.szerokosc) % 2 == 0 ? 0.5 : 0.0), m_(zasieg_pedzla(s)),
       biezacy_(s.linia), krok_(s, ile_odcinkow) {
     if (gradient_) {
@@ -196,7 +197,13 @@ void Pedzel::linia_wzorkiem(const Wzorek& w, int x0, int y0) {
     for (int y = 0; y < w.n; ++y) {
         const std::size_t i0 = static_cast<std::size_t>(y0 + y) * row + static_cast<std::size_t>(x0);
         const std::uint8_t* z = w.pokr.data() + static_cast<std::size_t>(y) * w.n;
-        for (int x = w.od[y]; x <= w.do_[y]; ++x) ustaw(i0 + static_cast<std::size_t>(x), z[x]);
+        if (gradient_) {
+            for (int x = w.od[y]; x <= w.do_[y]; ++x) mieszaj(i0 + static_cast<std::size_t>(x), z[x]);
+        } else {
+            // A plain maximum, which the compiler does many bytes at a time (wide lines).
+            std::uint8_t* p = img_.piksele.data() + i0;
+            for (int x = w.od[y]; x <= w.do_[y]; ++x) p[x] = std::max(p[x], z[x]);
+        }
     }
 }
 
@@ -242,15 +249,59 @@ void Pedzel::wiersz(const Odcinek& o, int y) {
     const int xo = static_cast<int>(std::max(0.0, std::ceil(od - przes_)));
     const int xd = static_cast<int>(std::min(img_.szer - 1.0, std::floor(do_ - przes_)));
     const std::size_t i0 = static_cast<std::size_t>(y) * static_cast<std::size_t>(img_.szer);
-    for (int x = xo; x <= xd; ++x) {
+    // A wide line covers the middle of the row wholly: there its coverage
+    // is 1 without working it out, a pixel in from where it is certain.
+    int po = xd + 1, pd = xd;  // the pixels filled, po..pd
+    double wo = 1e300, wd = -1e300;
+    if (pewny_ > 1 && wnetrze(o, Y, wo, wd)) {
+        po = static_cast<int>(std::max<double>(xo, std::ceil(wo - przes_) + 1));
+        pd = static_cast<int>(std::min<double>(xd, std::floor(wd - przes_) - 1));
+    }
+    if (po > pd) {
+        po = xd + 1;
+        pd = xd;
+    }
+    for (int x = xo; x < po; ++x) {
+        const std::uint8_t v = bajt(pokrycie(o, x, y));
+        if (v) ustaw(i0 + static_cast<std::size_t>(x), v);
+    }
+    if (!gradient_) std::fill(img_.piksele.begin() + static_cast<std::ptrdiff_t>(i0) + po,
+                              img_.piksele.begin() + static_cast<std::ptrdiff_t>(i0) + pd + 1, std::uint8_t{255});
+    else
+        for (int x = po; x <= pd; ++x) mieszaj(i0 + static_cast<std::size_t>(x), 255);
+    for (int x = std::max(xo, pd + 1); x <= xd; ++x) {
         const std::uint8_t v = bajt(pokrycie(o, x, y));
         if (v) ustaw(i0 + static_cast<std::size_t>(x), v);
     }
 }
 
+// The row Y's part within pewny_ of the line (its round ends too): a
+// convex figure's, so one stretch [od, do_] of X; false when none.
+bool Pedzel::wnetrze(const Odcinek& o, double Y, double& od, double& do_) const {
+    const double r = pewny_;
+    od = 1e300;
+    do_ = -1e300;
+    double po = -1e300, pd = 1e300;
+    przedzial(-o.s, o.s * o.ax + o.c * (Y - o.ay), -r, r, po, pd);
+    przedzial(o.c, -o.c * o.ax + o.s * (Y - o.ay), 0, o.L, po, pd);
+    if (po <= pd) {
+        od = po;
+        do_ = pd;
+    }
+    for (const double* k : {&o.ax, &o.bx}) {
+        const double ky = k == &o.ax ? o.ay : o.by, dy = Y - ky;
+        if (std::fabs(dy) > r) continue;
+        const double h = std::sqrt(r * r - dy * dy);
+        od = std::min(od, *k - h);
+        do_ = std::max(do_, *k + h);
+    }
+    return od <= do_;
+}
+
 // Pixel (x, y)'s coverage by the line: a band along it between its ends,
-// round ends beyond them; without smoothing, whether its centre lies within
-// half the width.
+// round ends beyond them (each pixel there as if crossed by a band at right
+// angles to its way to the end); without smoothing, whether its centre lies
+// within half the width.
 double Pedzel::pokrycie(const Odcinek& o, double x, double y) const {
     const double X = x + przes_, Y = y + przes_;
     const double dx = X - o.ax, dy = Y - o.ay;
@@ -259,7 +310,10 @@ double Pedzel::pokrycie(const Odcinek& o, double x, double y) const {
         const double rx = t < 0 || o.L == 0 ? dx : X - o.bx, ry = t < 0 || o.L == 0 ? dy : Y - o.by;
         const double d = std::sqrt(rx * rx + ry * ry);
         if (!styl_.wygladzanie) return d <= pol_ + 1e-9 ? 1 : 0;
-        return d > 0 ? Profil(rx / d, ry / d).F(pol_ - d) : Profil(1, 0).F(pol_);
+        // As a band across the radius (the far side counts only for lines
+        // thinner than a pixel).
+        const Profil pr = d > 0 ? Profil(rx / d, ry / d) : Profil(1, 0);
+        return pr.F(pol_ - d) - pr.F(-pol_ - d);
     }
     const double u = std::fabs(-o.s * dx + o.c * dy);
     if (!styl_.wygladzanie) return u <= pol_ + 1e-9 ? 1 : 0;

@@ -63,6 +63,7 @@ private:
     void linia_pedzlem(int x1, int y1, int x2, int y2);
     void linia_wzorkiem(const Wzorek& w, int x0, int y0);
     void wiersz(const Odcinek& o, int y);
+    bool wnetrze(const Odcinek& o, double Y, double& od, double& do_) const;
     double pokrycie(const Odcinek& o, double x, double y) const;
     void ustaw(std::size_t i, std::uint8_t v) {
         std::uint8_t* const p = img_.piksele.data();
@@ -81,6 +82,7 @@ private:
     bool piksel_;       // one pixel wide and not smooth: the window's pixels
     double pol_;        // half the width
     double zasieg_;     // how far from the line a pixel's coverage ends
+    double pewny_;      // how far from it a pixel is wholly covered, surely
     double przes_;      // the pixel centres' offset of an even width without smoothing
     int m_;             // zasieg rounded up
     Kolor biezacy_;     // the colour of the line being drawn

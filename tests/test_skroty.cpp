@@ -223,9 +223,9 @@ constexpr std::size_t NAJDLUZSZE_LOSOWE = 20000;  // symbols of the literal word
 
 // The styles the brush draws with in the random test, one a definition in
 // turn: wide and smooth, wide, thin and smooth, and gradients (which every
-// line must reach, in order).
+// line must reach, in order), thin and wide.
 std::vector<Styl> style_losowe() {
-    std::vector<Styl> st(6);
+    std::vector<Styl> st(8);
     st[0].wygladzanie = true;
     st[0].szerokosc = 2;
     st[1].szerokosc = 3;
@@ -239,6 +239,11 @@ std::vector<Styl> style_losowe() {
     }
     st[5].wygladzanie = true;
     st[5].szerokosc = 2.5;
+    // Wide enough to be filled in the middle.
+    st[6].wygladzanie = true;
+    st[6].szerokosc = 6.5;
+    st[7] = st[4];
+    st[7].szerokosc = 7;
     return st;
 }
 
