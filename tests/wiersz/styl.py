@@ -375,6 +375,9 @@ def test_memory(binary, tmp):
     out = os.path.join(tmp, "m.png")
     r = run(["sh", "-c", 'ulimit -v 400000; exec "$0" "$@"', binary, "-p", "3", "-n", "5", "-l", "9",
              "-s", "16384x16384", "--gradient=#ff0000", "-o", out])
+    if "AddressSanitizer" in r.stderr and "ulimit -v" in r.stderr:
+        print("skip a 16384x16384 gradient in 400 MB: AddressSanitizer needs more address space", flush=True)
+        return
     check(r.returncode == 1 and len(r.stderr.splitlines()) == 1 and not os.path.exists(out),
           "a 16384x16384 gradient in 400 MB: status 1, %r" % r.stderr.strip())
 
