@@ -68,7 +68,9 @@ bool blad_to_terminal();
 // Writes `dane` to the file `sciezka` whole or not at all: into a new file
 // beside it, flushed to the disk, then renamed over the name; on any failure
 // the new file is removed, what stood under the name is untouched, and
-// `blad` says why (in Polish). Only a regular file is ever replaced.
+// `blad` says why (in Polish). Only a regular file is ever replaced. A
+// symbolic link stays: its target is written as a shell's > would (made
+// when the link points to nothing yet), the new file beside the target.
 bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad);
 
 // The memory this process may still take without the system ending it, in

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "bledy.h"
+
 namespace {
 
 termios zapisany{};
@@ -190,22 +192,7 @@ bool blad_to_terminal() { return isatty(STDERR_FILENO) != 0; }
 namespace {
 
 // The reason of a failed file operation, in the program's words.
-std::string powod_bledu(int e) {
-    switch (e) {
-    case ENOENT: return "nie ma takiego folderu";
-    case ENOTDIR: return "czesc sciezki nie jest folderem";
-    case EACCES:
-    case EPERM: return "brak uprawnien";
-    case ENOSPC: return "brak miejsca na dysku";
-    case EDQUOT: return "przekroczony przydzial miejsca na dysku";
-    case EFBIG: return "plik bylby za duzy";
-    case EROFS: return "system plikow tylko do odczytu";
-    case EISDIR: return "to jest folder";
-    case ENAMETOOLONG: return "za dluga nazwa";
-    case EIO: return "blad wejscia-wyjscia";
-    default: return std::strerror(e);
-    }
-}
+std::string powod_bledu(int e) { return opis_bledu(e); }
 
 }  // namespace
 
@@ -231,7 +218,43 @@ private:
     bool ok_;
 };
 
-bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad) {
+namespace {
+
+// The file a name stands for, as a shell's > finds it: a symbolic link is
+// followed to its target (a relative target from the link's own folder),
+// through every link of a chain; a name that is no link stands for itself.
+// False, with errno, when the links cannot be read or go round.
+bool cel_nazwy(std::string& sciezka) {
+    for (int i = 0; i < 40; ++i) {
+        struct stat st {};
+        if (lstat(sciezka.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::vector<char> b(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n;
+        while ((n = readlink(sciezka.c_str(), b.data(), b.size())) >= static_cast<ssize_t>(b.size()))
+            b.resize(b.size() * 2);  // the link grew meanwhile
+        if (n < 0) return false;
+        const std::string cel(b.data(), static_cast<std::size_t>(n));
+        if (cel.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        const std::string::size_type ukosnik = sciezka.rfind('/');
+        sciezka = cel[0] == '/' || ukosnik == std::string::npos ? cel : sciezka.substr(0, ukosnik + 1) + cel;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+}  // namespace
+
+bool zapisz_plik(const std::string& nazwa_pliku, const std::string& dane, std::string& blad) {
+    // A link keeps standing: what it points to is written (made, when it
+    // points to nothing yet), and the new file comes beside that.
+    std::string sciezka = nazwa_pliku;
+    if (!sciezka.empty() && sciezka.back() != '/' && !cel_nazwy(sciezka)) {
+        blad = powod_bledu(errno);
+        return false;
+    }
     const std::string::size_type ukosnik = sciezka.rfind('/');
     const std::string folder = ukosnik == std::string::npos ? "." : ukosnik == 0 ? "/" : sciezka.substr(0, ukosnik);
     if (sciezka.empty() || ukosnik == sciezka.size() - 1) {

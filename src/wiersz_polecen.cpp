@@ -13,6 +13,7 @@
 
 #include "dopasowanie.h"
 #include "graphics.h"
+#include "liczby.h"
 #include "lsystem.h"
 #include "main.h"
 #include "obraz.h"
@@ -120,26 +121,16 @@ const option OPCJE[] = {
 
 constexpr int NAJWIEKSZY_BOK = 16384;
 
-// A whole number in [od, do_], written whole (no blanks, no rest).
+// A whole number in [od, do_], written whole (no blanks, no rest), read
+// as the dialogue reads its answers.
 bool calkowita(const char* t, long od, long do_, int& wynik) {
-    if (!t || !*t) return false;
-    char* koniec = nullptr;
-    errno = 0;
-    const long v = std::strtol(t, &koniec, 10);
-    if (errno != 0 || *koniec != '\0' || v < od || v > do_ || t[0] == ' ' || t[0] == '\t') return false;
-    wynik = static_cast<int>(v);
-    return true;
-}
-
-bool rzeczywista(const char* t, float& wynik) {
-    if (!t || !*t || t[0] == ' ' || t[0] == '\t') return false;
-    char* koniec = nullptr;
-    errno = 0;
-    const float v = std::strtof(t, &koniec);
-    if (errno != 0 || *koniec != '\0' || !std::isfinite(v)) return false;
+    int v = 0;
+    if (!t || !liczba_z_tekstu(t, v) || v < od || v > do_) return false;
     wynik = v;
     return true;
 }
+
+bool rzeczywista(const char* t, float& wynik) { return t && liczba_z_tekstu(t, wynik); }
 
 bool rozmiar(const std::string& t, int& w, int& h) {
     const std::string::size_type x = t.find_first_of("xX");
@@ -250,8 +241,21 @@ struct DoSvg {
     }
 };
 
-std::string liczba(Liczba l) {
-    return (l.nasycony ? "ponad " : "") + std::to_string(l.w);
+// A count for people: its digits in groups of three ("6 354 664 570 821").
+std::string czytelna(std::uint64_t v) {
+    const std::string c = std::to_string(v);
+    std::string t;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (i > 0 && (c.size() - i) % 3 == 0) t += ' ';
+        t += c[i];
+    }
+    return t;
+}
+
+// A count checked against its limit: one too large to be counted at all is
+// said as being over the limit.
+std::string liczba(Liczba l, std::uint64_t granica) {
+    return l.nasycony ? "ponad " + czytelna(granica) : czytelna(l.w);
 }
 
 std::string mib(unsigned long long bajty) { return std::to_string((bajty + (1u << 20) - 1) >> 20) + " MiB"; }
@@ -313,15 +317,15 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     case Slowo::Stan::gotowe:
         break;
     case Slowo::Stan::za_dlugie:
-        pisz_blad("za duzo przebiegow: slowo mialoby " + liczba(s.dlugosc()) + " symboli, a najwiecej mozna " +
-                  std::to_string(NAJDLUZSZE_SLOWO));
+        pisz_blad("za duzo przebiegow: slowo mialoby " + liczba(s.dlugosc(), NAJDLUZSZE_SLOWO) +
+                  " symboli, a najwiecej mozna " + czytelna(NAJDLUZSZE_SLOWO));
         return 2;
     case Slowo::Stan::za_duzo_zapisow:
-        pisz_blad("za duzo przebiegow: zolw musialby pamietac naraz ponad " + std::to_string(NAJWIECEJ_ZAPISOW) +
+        pisz_blad("za duzo przebiegow: zolw musialby pamietac naraz ponad " + czytelna(NAJWIECEJ_ZAPISOW) +
                   " miejsc");
         return 2;
     case Slowo::Stan::za_glebokie:
-        pisz_blad("za duzo przebiegow: te figure mozna przepisac najwyzej " + std::to_string(NAJWIEKSZA_GLEBOKOSC) +
+        pisz_blad("za duzo przebiegow: te figure mozna przepisac najwyzej " + czytelna(NAJWIEKSZA_GLEBOKOSC) +
                   " razy");
         return 2;
     }
@@ -354,8 +358,9 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     }
 
     if (z.format == Zlecenie::Format::svg && (s.ile_F().nasycony || s.ile_F().w > NAJWIECEJ_ODCINKOW_SVG)) {
-        pisz_blad("za duze na SVG: slowo ma " + liczba(s.ile_F()) + " odcinkow F, a SVG moze ich miec najwyzej " +
-                  std::to_string(NAJWIECEJ_ODCINKOW_SVG) + " (PNG nie ma granicy)");
+        pisz_blad("za duze na SVG: slowo ma " + liczba(s.ile_F(), NAJWIECEJ_ODCINKOW_SVG) +
+                  " odcinkow F, a SVG moze ich miec najwyzej " + czytelna(NAJWIECEJ_ODCINKOW_SVG) +
+                  " (PNG nie ma granicy)");
         return 2;
     }
 
