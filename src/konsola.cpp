@@ -11,6 +11,7 @@
 
 #include "bledy.h"
 #include "liczby.h"
+#include "platform.h"
 #include "teksty.h"
 
 namespace {
@@ -81,6 +82,12 @@ void koniec_wejscia() {
         std::clearerr(stdin);
         napisz_blad(BLAD_WEJSCIA, opis_bledu(e).c_str());
         throw Koniec{1};
+    }
+    // Ctrl+D typed at a question leaves the cursor after it: the shell's
+    // prompt comes on a line of its own (a transcript keeps its bytes).
+    if (rozmowa_na_terminalu()) {
+        std::cout << '\n';
+        std::cout.flush();
     }
     throw Koniec{0};
 }

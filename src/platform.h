@@ -64,6 +64,10 @@ bool przerwano();
 
 // Whether standard error is a terminal (for the progress line).
 bool blad_to_terminal();
+// Whether the dialogue's answers come from a terminal (a console) and its
+// questions go to one: then the end of input ends the line of the last
+// question first (a redirected std::cin or std::cout, as in tests, is none).
+bool rozmowa_na_terminalu();
 
 // Writes `dane` to the file `sciezka` whole or not at all: into a new file
 // beside it, flushed to the disk, then renamed over the name; on any failure

@@ -38,6 +38,7 @@ std::mutex tryb_mx;
 std::atomic<bool> rysowanie{false};
 std::atomic<bool> przerwanie{false};
 std::streambuf* bufor_wejscia = nullptr;  // std::cin's own buffer at start
+std::streambuf* bufor_wyjscia = nullptr;  // std::cout's own buffer at start
 
 static_assert(std::atomic<bool>::is_always_lock_free, "flags are used from signal handlers");
 
@@ -146,6 +147,7 @@ int klawisz_z_terminala() {
 
 void przygotuj_platforme() {
     bufor_wejscia = std::cin.rdbuf();
+    bufor_wyjscia = std::cout.rdbuf();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &zapisany) == 0) zapisano = 1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) zainstaluj(sig);
 }
@@ -188,6 +190,10 @@ void zakoncz_teraz(int status) {
 }
 
 bool blad_to_terminal() { return isatty(STDERR_FILENO) != 0; }
+
+bool rozmowa_na_terminalu() {
+    return z_terminala() && bufor_wyjscia && std::cout.rdbuf() == bufor_wyjscia && isatty(STDOUT_FILENO);
+}
 
 namespace {
 

@@ -185,6 +185,12 @@ bool blad_to_terminal() {
     return bledy.konsola && bledy.ansi;
 }
 
+bool rozmowa_na_terminalu() {
+    // The end of input on a console is Ctrl+Z and Enter: the Enter has
+    // already ended the line.
+    return false;
+}
+
 namespace {
 
 // The reason of a failed file operation, in the program's words.

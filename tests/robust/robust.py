@@ -174,7 +174,7 @@ class Program:
     """The program on a fresh pty: session leader, the pty its controlling
     terminal; its output drained all the time."""
 
-    def __init__(self, program, env, cwd, core=False):
+    def __init__(self, program, env, cwd, core=False, stdout_path=None):
         self.master, self.slave = os.openpty()
         termios.tcsetattr(self.slave, termios.TCSANOW, start_mode(self.slave))
         self.mode_at_start = termios.tcgetattr(self.slave)
@@ -189,6 +189,8 @@ class Program:
                 fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
+                if stdout_path:
+                    os.dup2(os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
                 if self.slave > 2:
                     os.close(self.slave)
                 soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
@@ -440,12 +442,36 @@ def terminal(args):
                 problems = [str(e)]
             finally:
                 p.close()
+            if name.endswith("Ctrl+D") and not problems and not p.output().endswith(b" : \r\n"):
+                problems.append("the last question's line not ended: %r" % p.output()[-40:])
             print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
             if problems:
                 show_tail(p)
             if problems:
                 failed.append(name)
-    print("terminal: %d of %d cases passed" % (len(TERMINAL_CASES) - len(failed), len(TERMINAL_CASES)))
+        # Answers from the terminal, the questions into a file: the file keeps
+        # the questions' bytes, with no line end added at the end of input.
+        name = "menu, Ctrl+D, pytania do pliku"
+        out_path = os.path.join(cwd, "pytania")
+        p = Program(args.program, x.env(), cwd, stdout_path=out_path)
+        try:
+            wait_until("the menu in the file", lambda: os.path.exists(out_path) and
+                       open(out_path, "rb").read().endswith(MENU), 30)
+            time.sleep(0.1)  # the program waits at the question now
+            p.type(b"\x04")
+            st = p.wait_exit(30)
+            problems = [] if ends_with_status(0)(st) else ["ended: " + describe_status(st)]
+            out = open(out_path, "rb").read()
+            if not out.endswith(MENU):
+                problems.append("the file ends with %r" % out[-40:])
+        except Failure as e:
+            problems = [str(e)]
+        finally:
+            p.close()
+        print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
+        if problems:
+            failed.append(name)
+    print("terminal: %d of %d cases passed" % (len(TERMINAL_CASES) + 1 - len(failed), len(TERMINAL_CASES) + 1))
     return 1 if failed else 0
 
 
@@ -539,10 +565,10 @@ def big_axiom(path):
 # ("pipe", "closed" or a path), memory limit (KiB), status, what standard
 # error must say, what standard output must say
 STREAM_CASES = [
-    ("wyjscie /dev/full", SESSION, "/dev/full", None, 1, WRITE_FAILED + b"No space left on device", None),
-    ("wyjscie zamkniete", SESSION, "closed", None, 1, WRITE_FAILED + b"Bad file descriptor", None),
-    ("wejscie katalogiem", "/", "pipe", None, 1, READ_FAILED + b"Is a directory", b"WYBIERZ : "),
-    ("wejscie zamkniete", "closed", "pipe", None, 1, READ_FAILED + b"Bad file descriptor", b"WYBIERZ : "),
+    ("wyjscie /dev/full", SESSION, "/dev/full", None, 1, WRITE_FAILED + b"brak miejsca na dysku", None),
+    ("wyjscie zamkniete", SESSION, "closed", None, 1, WRITE_FAILED + b"strumien jest zamkniety", None),
+    ("wejscie katalogiem", "/", "pipe", None, 1, READ_FAILED + b"to jest folder", b"WYBIERZ : "),
+    ("wejscie zamkniete", "closed", "pipe", None, 1, READ_FAILED + b"strumien jest zamkniety", b"WYBIERZ : "),
     ("aksjomat ponad pamiec", big_axiom, "pipe", 100000, 0, None, OUT_OF_MEMORY),
 ]
 
