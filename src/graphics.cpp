@@ -47,19 +47,71 @@ std::atomic<void (*)(bool, const char*)> przy_utracie{nullptr};
 
 void pilnuj_ekranu();  // below, with the system's own calls
 
-std::string blad_sdl(const char* co) {
-    return std::string(co) + ": " + SDL_GetError();
+// A failure in the program's words, SDL's own (English) text after it in
+// parentheses, as a technical detail.
+std::string blad_sdl(const char* powod, const char* co) {
+    return std::string(powod) + " (" + co + ": " + SDL_GetError() + ")";
+}
+
+std::string zmienna(const char* n) {
+    const char* v = std::getenv(n);
+    return v ? v : "";
+}
+
+// The displays SDL is to try, as its list of drivers; false, with the
+// reason in `blad`, when there is none at all. SDL_VIDEODRIVER, when set,
+// is the user's choice and stands. Otherwise only the displays the
+// environment names are tried (X11 first, as SDL would): SDL left to itself
+// would also probe Wayland's socket with no Wayland there (its library then
+// complains in English on standard error) and at last settle on a driver
+// that shows nothing.
+bool wybierz_ekran(std::string& blad) {
+#ifdef _WIN32
+    (void)blad;
+    return true;
+#else
+    if (!zmienna("SDL_VIDEODRIVER").empty()) return true;
+    std::string lista;
+    if (!zmienna("DISPLAY").empty()) lista = "x11";
+    // Wayland's library finds a display of a relative name in
+    // XDG_RUNTIME_DIR; without it, that name leads nowhere.
+    const std::string wayland = zmienna("WAYLAND_DISPLAY");
+    if (!wayland.empty() && (wayland[0] == '/' || !zmienna("XDG_RUNTIME_DIR").empty()))
+        lista += lista.empty() ? "wayland" : ",wayland";
+    if (lista.empty()) {
+        blad = wayland.empty() ? "brak ekranu (zmienne DISPLAY i WAYLAND_DISPLAY sa puste)"
+                               : "brak ekranu (DISPLAY jest puste, a WAYLAND_DISPLAY bez XDG_RUNTIME_DIR "
+                                 "nie wskazuje ekranu)";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, lista.c_str());
+    return true;
+#endif
+}
+
+// SDL could not start its video: the display named does not answer.
+std::string ekran_nie_odpowiada() {
+#ifdef _WIN32
+    return blad_sdl("nie mozna uruchomic grafiki", "SDL_Init");
+#else
+    if (!zmienna("SDL_VIDEODRIVER").empty()) return blad_sdl("ekran nie odpowiada", "SDL_Init");
+    std::string nazwa = zmienna("DISPLAY");
+    if (nazwa.empty()) nazwa = zmienna("WAYLAND_DISPLAY");
+    return "ekran " + nazwa + " nie odpowiada";
+#endif
 }
 
 // What comes before every SDL_Init: the program's own signal handlers stay;
 // on Windows the process is aware of each monitor's scaling, so that the
 // screen's size and the window are in real pixels (one line one pixel wide),
 // not stretched by the system at 125 % or 150 %; a lost display ends the
-// program our way, whichever thread meets it.
-void przed_sdl() {
+// program our way, whichever thread meets it; the displays to try. False,
+// with the reason, when there is no display to try.
+bool przed_sdl(std::string& blad) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     pilnuj_ekranu();
+    return wybierz_ekran(blad);
 }
 
 // Keys that go to the queue: anything that types a character (letters,
@@ -173,14 +225,14 @@ bool czytaj_powierzchnie(SDL_Surface* s, std::vector<std::uint8_t>& px, int& w, 
 bool bez_ekranu(std::string& blad) {
     const char* sterownik = SDL_GetCurrentVideoDriver();
     if (!sterownik) {
-        blad = blad_sdl("SDL_GetCurrentVideoDriver");
+        blad = blad_sdl("brak ekranu", "SDL_GetCurrentVideoDriver");
         return true;
     }
     const std::string s = sterownik;
     if (s != "offscreen" && s != "dummy") return false;
     const char* wybrany = std::getenv("SDL_VIDEODRIVER");
     if (wybrany && *wybrany) return false;
-    blad = "brak ekranu (SDL ma tylko sterownik " + s + ", ktory niczego nie pokazuje)";
+    blad = "brak ekranu (sterownik SDL " + s + " niczego nie pokazuje)";
     return true;
 }
 
@@ -391,12 +443,12 @@ private:
 
     // SDL, the screen's size and, once asked for, the window shown black.
     Start uruchom(SDL_Window*& okno, int& w, int& h, std::string& powod) {
-        przed_sdl();
+        if (!przed_sdl(powod)) return Start::blad;
         // The window surface in plain memory (X shared memory under X11): a GL
         // framebuffer would cost a tenth of a second at every opening.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            powod = blad_sdl("SDL_Init");
+            powod = ekran_nie_odpowiada();
             return Start::blad;
         }
         if (bez_ekranu(powod)) return Start::blad;
@@ -409,7 +461,7 @@ private:
                 ekran_w_ = r.w;
                 ekran_h_ = r.h;
             } else {
-                ekran_blad_ = blad_sdl("SDL_GetDisplayBounds");
+                ekran_blad_ = blad_sdl("nie mozna odczytac rozmiaru ekranu", "SDL_GetDisplayBounds");
             }
             if (w_ <= 0) {
                 // Started for the screen's size: wait for the window.
@@ -426,7 +478,7 @@ private:
         }
         okno = SDL_CreateWindow(tytul.c_str(), left, top, w, h, SDL_WINDOW_SHOWN);
         if (!okno) {
-            powod = blad_sdl("SDL_CreateWindow");
+            powod = blad_sdl("system nie dal okna", "SDL_CreateWindow");
             return Start::blad;
         }
         // (left, top) is where the frame goes; SDL places the drawing area,
@@ -438,11 +490,11 @@ private:
         kopia_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         SDL_Surface* s = SDL_GetWindowSurface(okno);
         if (!s) {
-            powod = blad_sdl("SDL_GetWindowSurface");
+            powod = blad_sdl("nie mozna rysowac w oknie", "SDL_GetWindowSurface");
             return Start::blad;
         }
         if (SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0)) != 0 || SDL_UpdateWindowSurface(okno) != 0) {
-            powod = blad_sdl("SDL_UpdateWindowSurface");
+            powod = blad_sdl("nie mozna rysowac w oknie", "SDL_UpdateWindowSurface");
             return Start::blad;
         }
         return Start::okno;
@@ -687,27 +739,18 @@ bool sdl_odczytaj_okno(std::vector<std::uint8_t>& px, int& w, int& h) {
 bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h) {
     Kit& k = kit();
     if (k.zaplecze) return rozmiar_ekranu(w, h);  // a stand-in (tests)
-#ifndef _WIN32
-    // No display named at all: nothing to ask SDL (whose drivers would only
-    // complain on standard error while finding that out).
-    auto ustawiona = [](const char* n) {
-        const char* v = std::getenv(n);
-        return v && *v;
-    };
-    if (!ustawiona("DISPLAY") && !ustawiona("WAYLAND_DISPLAY") && !ustawiona("SDL_VIDEODRIVER")) {
-        k.blad = "brak ekranu (nie ustawiono DISPLAY ani WAYLAND_DISPLAY)";
-        return false;
-    }
-#endif
     // SDL from this thread, started and stopped here: no window, and the
     // window's thread is not running (this is for drawing without one).
-    przed_sdl();
+    std::string powod;
+    if (!przed_sdl(powod)) {
+        k.blad = powod;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        k.blad = blad_sdl("SDL_Init");
+        k.blad = ekran_nie_odpowiada();
         SDL_Quit();
         return false;
     }
-    std::string powod;
     if (bez_ekranu(powod)) {
         k.blad = powod;
         SDL_Quit();
@@ -715,13 +758,13 @@ bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h) {
     }
     SDL_DisplayMode m;
     if (SDL_GetDesktopDisplayMode(0, &m) != 0) {
-        k.blad = blad_sdl("SDL_GetDesktopDisplayMode");
+        k.blad = blad_sdl("nie mozna odczytac rozmiaru ekranu", "SDL_GetDesktopDisplayMode");
         SDL_Quit();
         return false;
     }
     SDL_Quit();
     if (m.w <= 0 || m.h <= 0) {
-        k.blad = "SDL_GetDesktopDisplayMode: zly rozmiar ekranu";
+        k.blad = "zly rozmiar ekranu (SDL_GetDesktopDisplayMode)";
         return false;
     }
     w = static_cast<std::uint32_t>(m.w);

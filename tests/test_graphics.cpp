@@ -236,6 +236,9 @@ TEST_F(Grafika, BrakSterownikaToBladBezWatku) {
     EXPECT_EQ(initwindow(100, 80, "nic"), -1);
     EXPECT_FALSE(kit_blad().empty());
     EXPECT_NE(kit_blad().find("nie_ma_takiego_sterownika"), std::string::npos) << kit_blad();
+    // In the program's words; SDL's own text only after them, in parentheses.
+    EXPECT_EQ(kit_blad().rfind("ekran nie odpowiada (SDL_Init: ", 0), 0u) << kit_blad();
+    EXPECT_EQ(kit_blad().back(), ')') << kit_blad();
     EXPECT_EQ(kit_obraz(), nullptr);
     EXPECT_EQ(getch(), -1);
     EXPECT_EQ(watki(), przed);

@@ -16,6 +16,8 @@
              XTEST in the focused window, and sent to the window), in one
              run of the program, the menu back every time; Escape at the
              console key and the close button, status 0 every time.
+  bez_ekranu no display at all, each way: one Polish line before any
+             question, status 1; the command line draws as ever.
   strumienie standard input and output that fail (a full disk, closed, a
              directory) and memory running out while an answer is read: a
              clear message and status, never a silent success.
@@ -582,6 +584,8 @@ def streams(args):
     skipped = 0
     env = dict(os.environ)
     env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["SDL_VIDEODRIVER"] = "dummy"  # a window that shows nothing, asked for by name
     # AddressSanitizer reserves terabytes of address space for its shadow
     # memory: no memory limit can be set on such a build.
     with open(args.program, "rb") as f:
@@ -642,6 +646,73 @@ def streams(args):
                 failed.append(name)
     print("strumienie: %d of %d cases passed, %d skipped" % (len(STREAM_CASES) - len(failed) - skipped,
                                                            len(STREAM_CASES), skipped))
+    return 1 if failed else 0
+
+
+# ---------------------------------------------------------------- no display at all
+
+
+def free_display_number():
+    """A display number nobody serves (no socket, no lock)."""
+    for n in range(901, 999):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            return n
+    raise Failure("no free display number")
+
+
+ENGLISH = (b"error", b"Error", b"XDG_RUNTIME_DIR is", b"not available", b"No ", b"SDL ", b"x11", b"offscreen",
+           b"driver", b"sterownik")
+
+
+def no_display(args):
+    """No display to draw on: the dialogue says so in one line on standard
+    error before any question (plain Polish, nothing of the libraries'
+    English) and ends with status 1; the command line draws its file as
+    ever. Each way the environment can lack a display."""
+    n = free_display_number()
+    with tempfile.TemporaryDirectory() as cwd:
+        runtime = os.path.join(cwd, "run")
+        os.mkdir(runtime, 0o700)
+        # name, the environment's display variables, what the line names
+        cases = [
+            ("nic nie ustawiono", {}, b"brak ekranu (zmienne DISPLAY i WAYLAND_DISPLAY sa puste)"),
+            ("DISPLAY bez serwera", {"DISPLAY": ":%d" % n}, b"ekran :%d nie odpowiada" % n),
+            ("WAYLAND_DISPLAY bez XDG_RUNTIME_DIR", {"WAYLAND_DISPLAY": "wayland-%d" % n},
+             b"brak ekranu (DISPLAY jest puste, a WAYLAND_DISPLAY bez XDG_RUNTIME_DIR nie wskazuje ekranu)"),
+            ("WAYLAND_DISPLAY bez serwera", {"WAYLAND_DISPLAY": "wayland-%d" % n, "XDG_RUNTIME_DIR": runtime},
+             b"ekran wayland-%d nie odpowiada" % n),
+            ("oba bez serwera", {"DISPLAY": ":%d" % n, "WAYLAND_DISPLAY": "wayland-%d" % n,
+                                 "XDG_RUNTIME_DIR": runtime}, b"ekran :%d nie odpowiada" % n),
+        ]
+        failed = []
+        for name, display, reason in cases:
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+            env.update(display)
+            problems = []
+            r = subprocess.run([args.program], input=b"1\n3\n3\n2\nn\n", env=env, cwd=cwd,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=bound(30))
+            lines = r.stderr.splitlines()
+            if r.returncode != 1:
+                problems.append("status %d" % r.returncode)
+            if r.stdout:
+                problems.append("a question was asked: %r" % r.stdout[:60])
+            if len(lines) != 1 or not lines[0].startswith(b"fraktale: " + reason + b", "):
+                problems.append("standard error says %r" % r.stderr[-300:])
+            for word in ENGLISH:
+                if word in r.stderr:
+                    problems.append("%r on standard error" % word.decode())
+            png = os.path.join(cwd, "a.png")
+            c = subprocess.run([args.program, "-p", "3", "-n", "2", "-l", "3", "-o", png], env=env, cwd=cwd,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=bound(30))
+            if c.returncode != 0 or c.stderr or c.stdout or not os.path.exists(png):
+                problems.append("command line: status %d, %r" % (c.returncode, c.stderr[-200:]))
+            if os.path.exists(png):
+                os.unlink(png)
+            print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
+            if problems:
+                failed.append(name)
+    print("bez_ekranu: %d of %d cases passed" % (len(cases) - len(failed), len(cases)))
     return 1 if failed else 0
 
 
@@ -903,7 +974,7 @@ def main():
 
 
 SUITES = {"terminal": terminal, "zamykanie": closing, "zamkniecia": closes, "ekran": lost_display,
-          "strumienie": streams}
+          "strumienie": streams, "bez_ekranu": no_display}
 
 
 if __name__ == "__main__":
