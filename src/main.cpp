@@ -94,10 +94,10 @@ int fraktale() {
 }
 
 int rozmowa() {
-    // The window's size comes later, when it opens; this only asks whether
-    // there is a screen at all.
+    // The window's size comes later, when it opens; this asks whether there
+    // is a screen at all, and from here on the kit watches the display.
     std::uint32_t w = 0, h = 0;
-    if (!rozmiar_pulpitu(w, h)) {
+    if (!rozmiar_ekranu(w, h)) {
         napisz_blad(BRAK_EKRANU_1, (kit_blad() + BRAK_EKRANU_2).c_str());
         return 1;
     }

@@ -60,12 +60,13 @@ std::vector<std::uint8_t> okno(int& w, int& h) {
 class Grafika : public ::testing::Test {
 protected:
     void SetUp() override {
+        zakoncz_grafike();  // SDL started afresh, on the driver each test names
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ustaw_zaplecze(nullptr);
         ustaw_przy_zamknieciu(nullptr);
     }
     void TearDown() override {
-        closegraph();
+        zakoncz_grafike();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
 };
@@ -244,11 +245,19 @@ TEST_F(Grafika, BrakSterownikaToBladBezWatku) {
     EXPECT_EQ(watki(), przed);
     closegraph();
 
-    // Once the driver is there again, the window opens as usual.
+    // Once the driver is there again, the window opens as usual. The kit's
+    // thread (and SDL's connection to the display) then stays from window
+    // to window, until the kit lets the display go.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    EXPECT_EQ(initwindow(100, 80, "jest"), 1) << kit_blad();
-    EXPECT_EQ(watki(), przed + 1);
-    closegraph();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(initwindow(100, 80, "jest"), 1) << kit_blad();
+        EXPECT_EQ(watki(), przed + 1);
+        closegraph();
+        EXPECT_EQ(watki(), przed + 1);
+        EXPECT_EQ(kit_obraz(), nullptr);
+        EXPECT_EQ(getch(), -1);
+    }
+    zakoncz_grafike();
     EXPECT_EQ(watki(), przed);
 }
 

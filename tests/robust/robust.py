@@ -23,8 +23,10 @@
              clear message and status, never a silent success.
   ekran      the display lost (--losses times each, default 20): the X
              server killed while the console key and the window key are
-             awaited and during a fast and a slow drawing, and the
-             program's connection killed (xkill) at the window key: the
+             awaited, during a fast and a slow drawing, while the window
+             closes after its key (--losses-at-close times, default 150)
+             and at the menu after a drawing, and the program's
+             connection killed (xkill) at the window key: the
              program ends within 2 s with status 1 and one line saying so,
              no crash, no sanitizer report, the terminal's mode restored.
 
@@ -873,12 +875,18 @@ def lost_display(args):
         ("szybkie rysowanie", b"1\n12\n12\n1\nn\n", "drawing", (0.05, 0.6), "server"),
         ("powolne rysowanie", b"1\n3\n5\n5\nt\n", "drawing", (0.05, 1.5), "server"),
         ("klawisz okna, xkill", SMALL, "window key", (0.0, 0.3), "xkill"),
+        # the window key pressed, the display lost while the window closes
+        # and the program goes back to its menu: the kit keeps its
+        # connection between windows, so this loss ends the program too
+        ("zamykanie okna", SMALL, "closing", (0.0, 0.1), "server"),
+        ("menu po rysunku", SMALL, "menu", (0.0, 0.3), "server"),
     ]
     failures = []
     for what, answers, moment, spread, how in moments:
         worst = 0.0
         bad = 0
-        for trial in range(args.losses):
+        trials = args.losses_at_close if moment == "closing" else args.losses
+        for trial in range(trials):
             delay = rng.uniform(*spread)
             problems = []
             with XServer(with_wm=False) as x, tempfile.TemporaryDirectory() as cwd:
@@ -889,9 +897,15 @@ def lost_display(args):
                     wait_until("the window", x.window, 30, 0.01)
                     if moment != "drawing":
                         p.wait_noncanonical()
-                    if moment == "window key":
+                    if moment in ("window key", "closing", "menu"):
                         p.type(b"k")
                         wait_until("the window key to be awaited", lambda: p.mode()[3] & termios.ICANON, 30, 0.005)
+                    if moment in ("closing", "menu"):
+                        wid = x.window()
+                        if not wid or not press_xtest(x, wid):
+                            raise Failure("no key could be pressed in the window")
+                    if moment == "menu":
+                        p.wait_text(MENU, 2)
                     time.sleep(delay)
                     if moment == "drawing" and not (p.mode()[3] & termios.ICANON):
                         raise Failure("the drawing was over before the display went")
@@ -936,9 +950,10 @@ def lost_display(args):
                 print("  %s: FAILED: %s" % (label, "; ".join(problems)), flush=True)
                 show_tail(p)
                 failures.append(label)
-        print("%-40s x%d, slowest end %.3f s: %s" % (what, args.losses, worst,
+        print("%-40s x%d, slowest end %.3f s: %s" % (what, trials, worst,
                                                     "ok" if not bad else "%d FAILED" % bad), flush=True)
-    print("ekran: %d of %d trials passed" % (len(moments) * args.losses - len(failures), len(moments) * args.losses))
+    total = (len(moments) - 1) * args.losses + args.losses_at_close
+    print("ekran: %d of %d trials passed" % (total - len(failures), total))
     return 1 if failures else 0
 
 
@@ -949,6 +964,8 @@ def main():
     ap.add_argument("--seed", type=int, default=None, help="seed of the random moments")
     ap.add_argument("--closes", type=int, default=200, help="closes in a row per way (default 200)")
     ap.add_argument("--losses", type=int, default=20, help="display losses per moment (default 20)")
+    ap.add_argument("--losses-at-close", type=int, default=150,
+                    help="display losses while the window closes (default 150)")
     ap.add_argument("what", nargs="*", help=", ".join(SUITES) + " (default: all)")
     args = ap.parse_args()
     args.what = args.what or list(SUITES)
