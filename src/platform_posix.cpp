@@ -143,9 +143,27 @@ int klawisz_z_terminala() {
     return wynik;
 }
 
+
+// A standard stream the program was started without (closed) gets a
+// stand-in that fails as the closed one did (/dev/null open the other way
+// round: reads from it or writes to it fail with EBADF), so that no file
+// opened later (the display's connection, say) takes its number and is read
+// as answers or written with questions.
+void zajmij_zamkniete_strumienie() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int n = open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        if (n >= 0 && n != fd) {
+            dup2(n, fd);
+            close(n);
+        }
+    }
+}
+
 }  // namespace
 
 void przygotuj_platforme() {
+    zajmij_zamkniete_strumienie();
     bufor_wejscia = std::cin.rdbuf();
     bufor_wyjscia = std::cout.rdbuf();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &zapisany) == 0) zapisano = 1;
