@@ -1,10 +1,8 @@
 #include "konsola.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <new>
