@@ -15,6 +15,12 @@ int ilosc_regul = 0;
 int it = 0;
 Slowo slowo;
 
+std::array<unsigned char, 256> polecenia_wprost() {
+    std::array<unsigned char, 256> t{};
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(c);
+    return t;
+}
+
 Reguly zbuduj_reguly(const std::string& r1, const std::string& w1,
                      const std::string& r2, const std::string& w2) {
     Reguly r;
@@ -101,7 +107,7 @@ struct Opis {
 constexpr std::size_t BUDZET_KAWALKOW = 1u << 22;    // symbols in all prepared pieces
 constexpr int OKNO_POWTORZEN = 64;                   // levels watched for a repeating word
 
-bool polecenie(char c) {
+bool jest_poleceniem(char c) {
     return c == 'F' || c == 'f' || c == '+' || c == '-' || c == '[' || c == ']';
 }
 
@@ -190,7 +196,7 @@ std::vector<Opis> opisz_wzory(const Symbole& s, const Reguly& r) {
                 run = Hasz{};
             } else {
                 ++o.zwykle;
-                if (c == 'F') ++o.zwykle_f;
+                if (r.polecenie[c] == 'F') ++o.zwykle_f;
                 run.dopisz(hasz_symbolu(c));
             }
         }
@@ -221,7 +227,7 @@ OpisAksjomatu opisz_aksjomat(const std::string& aksjomat, const Reguly& r, const
         if (r.jest[c]) ++ax.ile[static_cast<std::size_t>(s.indeks[c])];
         else {
             ++ax.zwykle;
-            if (c == 'F') ++ax.zwykle_f;
+            if (r.polecenie[c] == 'F') ++ax.zwykle_f;
         }
     }
     return ax;
@@ -272,10 +278,11 @@ int poziomy_do_osiadania(std::size_t m) { return 4 * static_cast<int>(m) + 16; }
 // to cycle (then the passes that matter are fewer). Neither grows with `n`,
 // nor the levels' work with the rules' length beyond the few levels where
 // the hashes are needed.
-Miara zmierz(const std::vector<Opis>& opis, const OpisAksjomatu& ax, const std::vector<unsigned char>& syms, int n) {
+Miara zmierz(const std::vector<Opis>& opis, const OpisAksjomatu& ax, const std::vector<unsigned char>& syms, int n,
+            const std::array<unsigned char, 256>& polecenie) {
     const std::size_t m = syms.size();
     std::vector<Liczba> len(m, Liczba{1, false}), fs(m), nlen(m), nfs(m);
-    for (std::size_t i = 0; i < m; ++i) fs[i].w = syms[i] == 'F' ? 1 : 0;
+    for (std::size_t i = 0; i < m; ++i) fs[i].w = polecenie[syms[i]] == 'F' ? 1 : 0;
 
     Miara wynik;
     if (m == 0) n = 0;  // no rule symbol in reach: the axiom stays
@@ -505,15 +512,97 @@ std::vector<std::vector<std::uint64_t>> dlugosci_poziomow(const std::vector<Opis
     return d;
 }
 
+// Whether a symbol with several weighted words can appear in the word.
+bool losowe_w_zasiegu(const std::string& aksjomat, const Reguly& r) {
+    std::array<bool, 256> widziany{};
+    std::vector<unsigned char> lista;
+    auto odwiedz = [&](const std::string& w) {
+        for (const char ch : w) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (r.jest[c] && !widziany[c]) {
+                widziany[c] = true;
+                lista.push_back(c);
+            }
+        }
+    };
+    odwiedz(aksjomat);
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+        const unsigned char c = lista[i];
+        if (r.warianty[c].size() >= 2) return true;
+        odwiedz(r.wzor[c]);
+    }
+    return false;
+}
+
 }  // namespace
 
 Slowo::Slowo() = default;
 
+Slowo::Stan Slowo::przygotuj_losowe(const std::string& aksjomat, const Reguly& r, int n) {
+    auto los = std::make_shared<SlowoLosowe>();
+    los->aksjomat = aksjomat;
+    los->ziarno = r.ziarno;
+    los->polecenie = r.polecenie;
+    for (std::size_t c = 0; c < 256; ++c) {
+        Warianty& w = los->warianty[c];
+        if (r.warianty[c].size() >= 2) {
+            for (const Wariant& v : r.warianty[c]) {
+                w.wzory.push_back(v.wzor);
+                w.suma += v.waga;
+                w.progi.push_back(w.suma);
+            }
+        } else if (r.jest[c]) {
+            w.wzory.push_back(r.wzor[c]);
+            w.suma = 1;
+            w.progi.push_back(1);
+        }
+        for (std::string t : w.wzory) {
+            for (char& ch : t) ch = static_cast<char>(r.polecenie[static_cast<unsigned char>(ch)]);
+            w.polecenia.push_back(std::move(t));
+        }
+    }
+    const MiaraLosowa m = zmierz_losowe(aksjomat, los->warianty, r.polecenie, n, NAJDLUZSZE_SLOWO,
+                                        static_cast<std::int64_t>(NAJWIECEJ_ZAPISOW));
+    const Liczba dl{m.dl, m.dl_nasycony}, f{m.f, m.f_nasycony};
+    const Zapisy zapisy{m.szczyt, m.zasieg, true};
+    switch (m.werdykt) {
+    case MiaraLosowa::Werdykt::za_dlugie:
+        dl_ = dl;
+        f_ = f;
+        gorna_ = m.gorna;
+        przed_koncem_ = m.przed_koncem;
+        return Stan::za_dlugie;
+    case MiaraLosowa::Werdykt::za_glebokie:
+        najwiecej_ = m.najwiecej;
+        return Stan::za_glebokie;
+    case MiaraLosowa::Werdykt::za_duzo_zapisow:
+        dl_ = dl;
+        f_ = f;
+        gorna_ = m.gorna;
+        zapisy_ = zapisy;
+        return Stan::za_duzo_zapisow;
+    case MiaraLosowa::Werdykt::gotowe:
+        break;
+    }
+    przyjmij(aksjomat, r, {}, m.glebokosc, dl, f);
+    for (auto& d : dl_poziomu_) d.clear();
+    staly_od_ = {};
+    zapisy_ = zapisy;
+    gorna_ = m.gorna;
+    przed_koncem_ = false;
+    najwiecej_ = NAJWIEKSZA_GLEBOKOSC;
+    los_ = std::move(los);
+    return Stan::gotowe;
+}
+
 Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n, std::size_t kawalek) {
     if (n < 0) n = 0;
+    if (losowe_w_zasiegu(aksjomat, r)) return przygotuj_losowe(aksjomat, r, n);
     const Symbole s = osiagalne_symbole(aksjomat, r);
     const std::vector<Opis> opis = opisz_wzory(s, r);
-    const Miara miara = zmierz(opis, opisz_aksjomat(aksjomat, r, s), s.lista, n);
+    const Miara miara = zmierz(opis, opisz_aksjomat(aksjomat, r, s), s.lista, n, r.polecenie);
+    gorna_ = przed_koncem_ = false;
+    najwiecej_ = NAJWIEKSZA_GLEBOKOSC;
     if (miara.stan == Stan::za_dlugie) {
         dl_ = miara.dl;
         f_ = miara.f;
@@ -528,6 +617,8 @@ Slowo::Stan Slowo::przygotuj(const std::string& aksjomat, const Reguly& r, int n
         return Stan::za_duzo_zapisow;
     }
     przyjmij(aksjomat, r, s.lista, miara.glebokosc, miara.dl, miara.f);
+    los_.reset();
+    gorna_ = przed_koncem_ = false;
     zapisy_ = zapisy;
     staly_od_ = staly_od;
     for (auto& d : dl_poziomu_) d.clear();
@@ -546,12 +637,18 @@ void Slowo::przyjmij(const std::string& aksjomat, const Reguly& r, const std::ve
     dl_ = dl;
     f_ = f;
     rozwija_ = {};
+    polecenie_ = r.polecenie;
+    tlumaczy_ = polecenie_ != polecenia_wprost();
     for (auto& k : kawalki_) k.clear();
     for (auto& w : wzor_) w.clear();
+    for (auto& w : wzor_t_) w.clear();
     if (n_ == 0) return;  // the axiom itself: nothing is rewritten
     for (unsigned char c : syms) {
         rozwija_[c] = true;
         wzor_[c] = r.wzor[c];
+        if (!tlumaczy_) continue;
+        wzor_t_[c] = r.wzor[c];
+        for (char& ch : wzor_t_[c]) ch = static_cast<char>(polecenie_[static_cast<unsigned char>(ch)]);
     }
 }
 
@@ -580,11 +677,11 @@ void Slowo::przygotuj_kawalki(const std::vector<unsigned char>& syms, std::size_
             kw.tekst.reserve(rozmiar);
             for (char ch : wzor_[c]) {
                 const unsigned char t = static_cast<unsigned char>(ch);
-                if (!rozwija_[t] || k == 1) kw.tekst += ch;
+                if (!rozwija_[t] || k == 1) kw.tekst += polecenie(t);
                 else kw.tekst += kawalek_na(t, k - 1)->tekst;
             }
             for (char ch : kw.tekst)
-                if (polecenie(ch)) kw.polecenia += ch;
+                if (jest_poleceniem(ch)) kw.polecenia += ch;
             kw.nr = nr++;
             kw.symbol = c;
             kw.poziom = k;

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "losowanie.h"
+
 // ---- the fractal definition (program-wide) ----
 
 // The axiom as set or typed in; the drawn word is its rewriting by `it` passes.
@@ -34,12 +36,23 @@ extern int it;
 
 // ---- pure rewriting ----
 
+// Every byte meaning itself to the turtle.
+std::array<unsigned char, 256> polecenia_wprost();
+
 // The rules as the rewriting sees them: for every byte its replacement word,
 // or none. Rule 1 wins over rule 2; a rule that maps a symbol to itself is
 // no rule at all (it changes nothing).
 struct Reguly {
     std::array<std::string, 256> wzor;   // replacement words
     std::array<bool, 256> jest{};        // whether the byte is rewritten
+    // A byte with two or more weighted words (losowanie.h) takes one of them
+    // at every occurrence, drawn with `ziarno`; then `jest` is set and `wzor`
+    // holds its first.
+    std::array<std::vector<Wariant>, 256> warianty;
+    std::uint64_t ziarno = 1;
+    // What each byte means to the turtle: F, f, + - [ ] or anything else
+    // (nothing); by default the byte itself.
+    std::array<unsigned char, 256> polecenie = polecenia_wprost();
 };
 Reguly zbuduj_reguly(const std::string& r1, const std::string& w1,
                      const std::string& r2, const std::string& w2);
@@ -71,7 +84,7 @@ constexpr std::size_t NAJWIEKSZY_KAWALEK = 1u << 14;
 
 // A prepared last-level expansion of one rule symbol.
 struct Kawalek {
-    std::string tekst;       // the exact symbols
+    std::string tekst;       // the exact symbols, as they mean to the turtle
     std::string polecenia;   // only F f + - [ ] of `tekst`, in order
     std::uint32_t nr = 0;    // its place among the word's pieces
     unsigned char symbol = 0;  // the symbol it is the expansion of
@@ -143,8 +156,23 @@ public:
         return k < kawalki_[c].size() ? &kawalki_[c][k] : nullptr;
     }
 
-    // The whole word as a string (tests; small words only).
+    // The whole word as a string (tests; small words only), each symbol as
+    // it means to the turtle.
     std::string tekst() const;
+
+    // What symbol c means to the turtle (Reguly::polecenie), and symbol c's
+    // replacement so, symbol for symbol (the same as wzor(c) when every
+    // symbol means itself).
+    char polecenie(unsigned char c) const { return static_cast<char>(polecenie_[c]); }
+    const std::string& wzor_polecen(unsigned char c) const { return tlumaczy_ ? wzor_t_[c] : wzor_[c]; }
+    // Whether some symbol of the word takes one of several words at random;
+    // and whether dlugosc() and ile_F() are then only the most they can be.
+    bool losowe() const { return static_cast<bool>(los_); }
+    bool dlugosc_gorna() const { return gorna_; }
+    // For za_dlugie of a stochastic word: found before the last pass (the
+    // word would be longer still); for za_glebokie: the most passes allowed.
+    bool za_dlugie_wczesniej() const { return przed_koncem_; }
+    int najwiecej_przebiegow() const { return najwiecej_; }
 
 private:
     struct Ramka {
@@ -170,6 +198,21 @@ private:
     int n_ = 0;
     Liczba dl_, f_;
     Zapisy zapisy_;
+    // The turtle's meaning of each symbol; tlumaczy_ when some symbol means
+    // another, and then the replacements so (wzor_t_) and the runs handed to
+    // a sink are translated on the way (bufor_).
+    std::array<unsigned char, 256> polecenie_ = polecenia_wprost();
+    bool tlumaczy_ = false;
+    std::array<std::string, 256> wzor_t_;
+    template <class Sink>
+    bool wyslij(Sink& sink, const char* p, std::size_t n, std::string& bufor) const;
+    // A stochastic word (see rozwin_losowo), or none.
+    std::shared_ptr<const SlowoLosowe> los_;
+    bool gorna_ = false, przed_koncem_ = false;
+    int najwiecej_ = NAJWIEKSZA_GLEBOKOSC;
+    Stan przygotuj_losowe(const std::string& aksjomat, const Reguly& r, int n);
+    template <class Sink>
+    bool rozwin_losowo(Sink& sink) const;
 };
 
 // Whether a sink takes whole expansions (see Slowo::rozwin).
@@ -181,7 +224,73 @@ struct BierzePoddrzewa<S, std::void_t<decltype(std::declval<S&>().poddrzewo(
     : std::true_type {};
 
 template <class Sink>
+bool Slowo::wyslij(Sink& sink, const char* p, std::size_t n, std::string& bufor) const {
+    if (!tlumaczy_) return sink.tekst(p, n);
+    bufor.resize(n);
+    for (std::size_t i = 0; i < n; ++i) bufor[i] = static_cast<char>(polecenie_[static_cast<unsigned char>(p[i])]);
+    return sink.tekst(bufor.data(), n);
+}
+
+// A stochastic word, depth first: the frame at depth d holds symbols of the
+// word after d passes, and ile[d] counts the symbols of that word passed so
+// far, which gives each occurrence its place and so its draw. A symbol that
+// is not rewritten stays in every later word: at its own depth it is counted
+// at once, for the deeper ones it is owed (zalega[d]) and paid on the way
+// down. The symbols of the last word go to the sink in long runs.
+template <class Sink>
+bool Slowo::rozwin_losowo(Sink& sink) const {
+    const SlowoLosowe& L = *los_;
+    constexpr std::size_t RUN = std::size_t{1} << 16;
+    std::string wyj;
+    wyj.reserve(2 * RUN);
+    const std::size_t n = static_cast<std::size_t>(n_);
+    struct R {
+        const char* p;
+        const char* e;
+        std::uint64_t sol;
+    };
+    std::vector<R> stos;
+    std::vector<std::uint64_t> ile(n + 1), zalega(n + 1);
+    stos.reserve(n + 1);
+    stos.push_back({L.aksjomat.data(), L.aksjomat.data() + L.aksjomat.size(), sol_przebiegu(L.ziarno, 0)});
+    while (!stos.empty()) {
+        const std::size_t d = stos.size() - 1;
+        R& r = stos.back();
+        if (r.p == r.e) {
+            stos.pop_back();
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(*r.p++);
+        const Warianty& w = L.warianty[c];
+        if (d == n || w.wzory.empty()) {
+            wyj += static_cast<char>(L.polecenie[c]);
+            ++ile[d];
+            ++zalega[d];
+        } else {
+            const std::size_t j = w.wzory.size() == 1 ? 0 : w.wybierz(los_wystapienia(r.sol, ile[d]));
+            ++ile[d];
+            if (d + 1 == n) {
+                wyj += w.polecenia[j];
+            } else {
+                ile[d + 1] += zalega[d];
+                zalega[d + 1] += zalega[d];
+                zalega[d] = 0;
+                const std::string& t = w.wzory[j];
+                stos.push_back({t.data(), t.data() + t.size(), sol_przebiegu(L.ziarno, d + 1)});
+            }
+        }
+        if (wyj.size() >= RUN) {
+            if (!sink.tekst(wyj.data(), wyj.size())) return false;
+            wyj.clear();
+        }
+    }
+    return wyj.empty() || sink.tekst(wyj.data(), wyj.size());
+}
+
+template <class Sink>
 bool Slowo::rozwin(Sink& sink) const {
+    if (los_) return rozwin_losowo(sink);
+    std::string bufor;
     std::vector<Ramka> stos;
     stos.reserve(static_cast<std::size_t>(n_) + 1);
     stos.push_back({aksjomat_.data(), aksjomat_.data() + aksjomat_.size()});
@@ -196,7 +305,7 @@ bool Slowo::rozwin(Sink& sink) const {
             const char* p = r.p;
             const std::size_t n = static_cast<std::size_t>(r.e - r.p);
             stos.pop_back();
-            if (!sink.tekst(p, n)) return false;
+            if (!wyslij(sink, p, n, bufor)) return false;
             continue;
         }
         const char* q = r.p;
@@ -204,7 +313,7 @@ bool Slowo::rozwin(Sink& sink) const {
         if (q != r.p) {
             const char* p = r.p;
             r.p = q;
-            if (!sink.tekst(p, static_cast<std::size_t>(q - p))) return false;
+            if (!wyslij(sink, p, static_cast<std::size_t>(q - p), bufor)) return false;
             continue;
         }
         const unsigned char c = static_cast<unsigned char>(*r.p++);

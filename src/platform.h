@@ -81,3 +81,7 @@ bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::strin
 // bytes: the physical memory available (on Linux MemAvailable, within the
 // control group's limit where there is one); 0 when it cannot be told.
 unsigned long long wolna_pamiec();
+
+// Writes `dane` to standard output, byte for byte (no text mode), all of it
+// or, with `blad` saying why (in Polish), false.
+bool zapisz_na_wyjscie(const std::string& dane, std::string& blad);

@@ -399,3 +399,33 @@ unsigned long long wolna_pamiec() {
     }
     return wolne;
 }
+
+bool zapisz_na_wyjscie(const std::string& dane, std::string& blad) {
+    std::cout.flush();
+    // A reader that went away must fail the write, not end the process.
+    struct sigaction ign {}, stara {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    const bool zmieniony = sigaction(SIGPIPE, &ign, &stara) == 0;
+    const char* p = dane.data();
+    std::size_t zostalo = dane.size();
+    int e = 0;
+    while (zostalo > 0) {
+        const ssize_t n = write(STDOUT_FILENO, p, zostalo);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            e = errno;
+            break;
+        }
+        if (n == 0) {
+            e = EIO;
+            break;
+        }
+        p += n;
+        zostalo -= static_cast<std::size_t>(n);
+    }
+    if (zmieniony) sigaction(SIGPIPE, &stara, nullptr);
+    if (e == 0) return true;
+    blad = e == EPIPE ? std::string("nikt nie czyta (zamkniety potok)") : e == EBADF ? std::string("zamkniete") : powod_bledu(e);
+    return false;
+}

@@ -274,3 +274,31 @@ unsigned long long wolna_pamiec() {
     if (!GlobalMemoryStatusEx(&m)) return 0;
     return m.ullAvailPhys;
 }
+
+bool zapisz_na_wyjscie(const std::string& dane, std::string& blad) {
+    std::cout.flush();
+    std::fflush(stdout);
+    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) {
+        blad = "zamkniete";
+        return false;
+    }
+    const char* p = dane.data();
+    std::size_t zostalo = dane.size();
+    while (zostalo > 0) {
+        const DWORD porcja = zostalo > (1u << 30) ? (1u << 30) : static_cast<DWORD>(zostalo);
+        DWORD zapisano_teraz = 0;
+        if (!WriteFile(h, p, porcja, &zapisano_teraz, nullptr)) {
+            const DWORD e = GetLastError();
+            blad = e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE ? std::string("nikt nie czyta (zamkniety potok)") : powod_bledu(e);
+            return false;
+        }
+        if (zapisano_teraz == 0) {
+            blad = powod_bledu(ERROR_WRITE_FAULT);
+            return false;
+        }
+        p += zapisano_teraz;
+        zostalo -= zapisano_teraz;
+    }
+    return true;
+}

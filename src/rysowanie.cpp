@@ -11,6 +11,7 @@
 #include "konsola.h"
 #include "lsystem.h"
 #include "platform.h"
+#include "postep.h"
 #include "teksty.h"
 #include "turtle.h"
 
@@ -43,43 +44,6 @@ void napisz_za_duzo_zapisow() {
 
 // The pause before every symbol in slow mode.
 constexpr int PAUZA_POWOLI_MS = 1;
-
-// A one-line progress indicator on standard error, for long drawings only.
-class Postep {
-public:
-    explicit Postep(std::uint64_t calosc)
-        : calosc_(calosc), aktywny_(blad_to_terminal()), start_(Zegar::now()) {}
-
-    void pokaz(std::uint64_t zrobione) {
-        if (!aktywny_ || calosc_ == 0) return;
-        const auto teraz = Zegar::now();
-        const double minelo = std::chrono::duration<double>(teraz - start_).count();
-        if (minelo < 1.0 || teraz - ostatnio_ < std::chrono::milliseconds(200)) return;
-        ostatnio_ = teraz;
-        const double czesc = static_cast<double>(zrobione) / static_cast<double>(calosc_);
-        const double zostalo = czesc > 0 ? minelo * (1.0 - czesc) / czesc : 0.0;
-        const std::string t = std::string(POSTEP_1) + std::to_string(static_cast<int>(czesc * 100)) +
-                              POSTEP_2 + std::to_string(static_cast<long long>(zostalo + 0.5)) + POSTEP_3;
-        pisz(widoczny_ ? t : POSTEP_POD + t);
-        widoczny_ = true;
-    }
-
-    void zmaz() {
-        if (widoczny_) pisz(POSTEP_ZMAZ);
-        widoczny_ = false;
-    }
-
-private:
-    using Zegar = std::chrono::steady_clock;
-    static void pisz(const std::string& t) {
-        ssize_t r = write(STDERR_FILENO, t.data(), t.size());
-        (void)r;
-    }
-    std::uint64_t calosc_;
-    bool aktywny_;
-    bool widoczny_ = false;
-    Zegar::time_point start_, ostatnio_{};
-};
 
 // The session's eye on a drawing: the pause of slow mode, the window kept
 // up to date, the progress line, and Ctrl+C, which stops it.

@@ -2016,12 +2016,12 @@ Skroty::SladDrzewa slad_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int 
         }
     };
     if (poziom == 0 || !s.rozwija(c)) {
-        krok(static_cast<char>(c));
+        krok(s.polecenie(c));
     } else {
         for (const char ch : s.wzor(c)) {
             const unsigned char d = static_cast<unsigned char>(ch);
             if (poziom == 1 || !s.rozwija(d)) {
-                krok(ch);
+                krok(s.polecenie(d));
             } else {
                 const int k = sk.klasa(klasa + obrot);
                 const Skroty::SladDrzewa p = slad_drzewa(sk, s, d, poziom - 1, k);
@@ -2352,7 +2352,7 @@ struct SkanPrzebiegu {
 // Symbol c's expansion at `poziom` (below POZIOMY_DLUGOSCI) into k.
 bool skanuj(const Slowo& s, unsigned char c, int poziom, SkanPrzebiegu& k) {
     if (poziom == 0 || !s.rozwija(c)) {
-        k.symbol(static_cast<char>(c));
+        k.symbol(s.polecenie(c));
         return k.ok;
     }
     if (const Kawalek* kw = s.kawalek_na(c, poziom)) return k.tekst(kw->polecenia);
@@ -2513,7 +2513,7 @@ struct PoKlasach {
     void rozwin(unsigned char c, int poziom) {
         for (const char ch : s.wzor(c)) {
             const unsigned char u = static_cast<unsigned char>(ch);
-            if (poziom == 1 || !s.rozwija(u)) symbol(ch);
+            if (poziom == 1 || !s.rozwija(u)) symbol(s.polecenie(u));
             else czesc(u, poziom - 1);
             if (!ok) return;
         }

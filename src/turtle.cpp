@@ -143,12 +143,13 @@ struct Prowadzenie {
             if (!caly_kawalek(*kw)) return -1;
         } else {
             const std::string& w = s.wzor(c);
+            const std::string& wp = s.wzor_polecen(c);  // the same, as the turtle reads it
             for (std::size_t i = 0; i < w.size();) {
                 // Symbols it leaves as they are, in one run.
                 std::size_t j = i;
                 while (j < w.size() && (poziom == 1 || !s.rozwija(static_cast<unsigned char>(w[j])))) ++j;
                 if (j > i) {
-                    if (!tekst(w.data() + i, j - i)) return -1;
+                    if (!tekst(wp.data() + i, j - i)) return -1;
                     i = j;
                     continue;
                 }

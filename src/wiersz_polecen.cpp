@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -19,6 +20,8 @@
 #include "obraz.h"
 #include "pedzel.h"
 #include "platform.h"
+#include "plik_definicji.h"
+#include "postep.h"
 #include "skroty.h"
 #include "turtle.h"
 #include "zapis_png.h"
@@ -42,8 +45,15 @@ constexpr const char* POMOC =
     "Figura (wiersz katalogu albo wlasna):\n"
     "  -p, --preset=N          wiersz katalogu, od 1 do 12\n"
     "      --axiom=SLOWO       wlasna figura: aksjomat,\n"
-    "      --rule=S=SLOWO      regula: symbol S zastepuje SLOWO (raz albo dwa razy),\n"
+    "      --rule=S=SLOWO      regula: symbol S zastepuje SLOWO (tyle regul, ile trzeba),\n"
+    "      --rule=S(WAGA)=SLOWO  regula losowa: S zastepuje jedno z takich SLOW, z ta waga\n"
     "      --angle=STOPNIE     i przyrost kata\n"
+    "      --draw=SYMBOLE      symbole rysujace odcinek (domyslnie F)\n"
+    "      --move=SYMBOLE      symbole przesuwajace bez rysowania (domyslnie f)\n"
+    "      --seed=N            ziarno regul losowych (domyslnie 1)\n"
+    "      --file=PLIK         figury z pliku definicji (- to standardowe wejscie),\n"
+    "      --name=NAZWA        ta figura z pliku; opcje podane tu zastepuja plik\n"
+    "      --list              wypisuje nazwy figur z pliku\n"
     "Rysunek:\n"
     "  -n, --passes=N          ile razy przepisac slowo (od 0)\n"
     "  -l, --length=PIKSELE    dlugosc odcinka F, jak w oknie (zolw startuje ze srodka)\n"
@@ -52,7 +62,8 @@ constexpr const char* POMOC =
     "  -s, --size=SZERxWYS     rozmiar obrazu, od 1x1 do 16384x16384\n"
     "                          (domyslnie rozmiar ekranu, a bez ekranu 1920x1080)\n"
     "Plik:\n"
-    "  -o, --output=PLIK       plik wynikowy; format z rozszerzenia .png albo .svg\n"
+    "  -o, --output=PLIK       plik wynikowy; format z rozszerzenia .png albo .svg;\n"
+    "                          - to standardowe wyjscie (PNG, chyba ze --format)\n"
     "      --format=png|svg    format niezaleznie od rozszerzenia\n"
     "      --bits=1|8          bity na piksel PNG, w odcieniach szarosci (domyslnie 1,\n"
     "                          a 8, gdy wymagaja tego kolory, --antialias albo --gradient)\n"
@@ -93,6 +104,13 @@ enum : int {
     OPCJA_SZEROKOSC,
     OPCJA_WYGLADZANIE,
     OPCJA_GRADIENT,
+    // the L-system language
+    OPCJA_ZIARNO,
+    OPCJA_RYSUJA,
+    OPCJA_PRZESUWAJA,
+    OPCJA_PLIK_DEFINICJI,
+    OPCJA_NAZWA,
+    OPCJA_LISTA,
 };
 
 const option OPCJE[] = {
@@ -116,6 +134,13 @@ const option OPCJE[] = {
     {"gradient", required_argument, nullptr, OPCJA_GRADIENT},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
+    // the L-system language
+    {"seed", required_argument, nullptr, OPCJA_ZIARNO},
+    {"draw", required_argument, nullptr, OPCJA_RYSUJA},
+    {"move", required_argument, nullptr, OPCJA_PRZESUWAJA},
+    {"file", required_argument, nullptr, OPCJA_PLIK_DEFINICJI},
+    {"name", required_argument, nullptr, OPCJA_NAZWA},
+    {"list", no_argument, nullptr, OPCJA_LISTA},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -163,21 +188,154 @@ bool sprawdz_szerokosc(const Zlecenie& z, std::string& blad) {
     return true;
 }
 
+// ---- the L-system language: its options and the definition file ----
+
+// One option of the language into z; false with what is wrong in `blad`.
+bool opcja_jezyka(int c, const char* arg, const std::string& opcja, Zlecenie& z, std::string& blad) {
+    switch (c) {
+    case OPCJA_REGULA: {
+        RegulaTekstu r;
+        std::string powod;
+        if (!czytaj_regule(arg, r, powod)) {
+            blad = zla_wartosc(opcja.c_str(), arg, powod.c_str());
+            return false;
+        }
+        z.reguly.push_back(r);
+        return true;
+    }
+    case OPCJA_ZIARNO:
+        if (!czytaj_ziarno(arg, z.ziarno)) {
+            blad = zla_wartosc(opcja.c_str(), arg, "liczba calkowita od 0 do 18446744073709551615");
+            return false;
+        }
+        z.ma_ziarno = true;
+        return true;
+    case OPCJA_RYSUJA:
+        z.rysuja = arg;
+        z.ma_rysuja = true;
+        return true;
+    case OPCJA_PRZESUWAJA:
+        z.przesuwaja = arg;
+        z.ma_przesuwaja = true;
+        return true;
+    case OPCJA_PLIK_DEFINICJI:
+        if (!*arg) {
+            blad = "pusta nazwa pliku w " + opcja;
+            return false;
+        }
+        z.plik_definicji = arg;
+        return true;
+    case OPCJA_NAZWA:
+        z.nazwa = arg;
+        z.ma_nazwe = true;
+        return true;
+    case OPCJA_LISTA:
+        z.co = Zlecenie::Co::lista;
+        return true;
+    default:
+        return true;
+    }
+}
+
+// Why a file could not be opened, in the program's words.
+std::string powod_otwarcia(int e) {
+    switch (e) {
+    case ENOENT: return "nie ma takiego pliku";
+    case ENOTDIR: return "czesc sciezki nie jest folderem";
+    case EACCES:
+    case EPERM: return "brak uprawnien";
+    default: return "blad nr " + std::to_string(e);
+    }
+}
+
+// Fills in from figure f of a definition file what the command line left
+// open.
+void uzupelnij(Zlecenie& z, const FiguraZPliku& f) {
+    if (!z.ma_aksjomat) z.aksjomat = f.aksjomat;
+    z.ma_aksjomat = true;
+    if (z.reguly.empty()) z.reguly = f.reguly;
+    if (!z.ma_kat) z.kat = f.kat;
+    z.ma_kat = true;
+    if (z.przebiegi < 0 && f.ma_przebiegi) z.przebiegi = f.przebiegi;
+    // A length of the file gives way to --fit, and means nothing to --measure.
+    if (!z.ma_dlugosc && !z.dopasuj && f.ma_dlugosc && z.co == Zlecenie::Co::rysuj) {
+        z.dlugosc = f.dlugosc;
+        z.ma_dlugosc = true;
+    }
+    if (!z.ma_rysuja && f.ma_rysuja) z.rysuja = f.rysuja;
+    if (!z.ma_przesuwaja && f.ma_przesuwaja) z.przesuwaja = f.przesuwaja;
+    if (!z.ma_ziarno && f.ma_ziarno) z.ziarno = f.ziarno;
+}
+
+// The figure of --file (with --name), or for --list the names of its
+// figures.
+bool z_pliku(Zlecenie& z, std::string& blad) {
+    if (z.plik_definicji.empty()) {
+        if (z.co == Zlecenie::Co::lista || z.ma_nazwe) {
+            blad = "--list i --name dzialaja tylko z --file";
+            return false;
+        }
+        return true;
+    }
+    if (z.wiersz != 0) {
+        blad = "--preset nie laczy sie z --file";
+        return false;
+    }
+    const bool wejscie = standardowy(z.plik_definicji);
+    const std::string nazwa = wejscie ? std::string("(standardowe wejscie)") : z.plik_definicji;
+    std::ifstream plik;
+    if (!wejscie) {
+        errno = 0;
+        plik.open(z.plik_definicji, std::ios::binary);
+        if (!plik) {
+            blad = "nie mozna otworzyc pliku definicji '" + z.plik_definicji + "': " + powod_otwarcia(errno);
+            z.blad_w_pliku = true;
+            return false;
+        }
+    }
+    std::vector<FiguraZPliku> figury;
+    if (!czytaj_definicje(wejscie ? std::cin : plik, nazwa, figury, blad)) {
+        z.blad_w_pliku = true;
+        return false;
+    }
+    if (z.co == Zlecenie::Co::lista) {
+        for (const FiguraZPliku& f : figury) z.nazwy_figur.push_back(f.nazwa);
+        return true;
+    }
+    const FiguraZPliku* wybrana = figury.size() == 1 && !z.ma_nazwe ? &figury[0] : nullptr;
+    for (const FiguraZPliku& f : figury)
+        if (z.ma_nazwe && f.nazwa == z.nazwa) wybrana = &f;
+    if (!wybrana) {
+        blad = nazwa + ": " +
+               (z.ma_nazwe ? "nie ma figury [" + z.nazwa + "]" : std::string("kilka figur: wybierz jedna przez --name")) +
+               " (--list wypisze nazwy)";
+        z.blad_w_pliku = true;
+        return false;
+    }
+    uzupelnij(z, *wybrana);
+    return true;
+}
+
 // The checks that need the whole command line.
 bool sprawdz(Zlecenie& z, std::string& blad) {
-    const bool wlasna = z.ma_aksjomat || z.ile_regul > 0 || z.ma_kat;
+    if (z.co == Zlecenie::Co::lista) return true;
+    const bool wlasna = z.ma_aksjomat || !z.reguly.empty() || z.ma_kat;
     if (z.wiersz != 0 && wlasna) {
         blad = "--preset nie laczy sie z --axiom, --rule ani --angle";
         return false;
     }
     if (z.wiersz == 0) {
         if (!wlasna) {
-            blad = "brak figury: podaj --preset albo --axiom, --rule i --angle";
+            blad = "brak figury: podaj --preset, --file albo --axiom, --rule i --angle";
             return false;
         }
         if (!z.ma_aksjomat) { blad = "wlasna figura wymaga --axiom"; return false; }
-        if (z.ile_regul == 0) { blad = "wlasna figura wymaga --rule"; return false; }
+        if (z.reguly.empty()) { blad = "wlasna figura wymaga --rule"; return false; }
         if (!z.ma_kat) { blad = "wlasna figura wymaga --angle"; return false; }
+    }
+    {
+        Reguly r;
+        if (!reguly_z_listy(z.reguly, r, blad) || !ustaw_symbole(z.rysuja, z.przesuwaja, r, blad)) return false;
     }
     if (z.przebiegi < 0) {
         blad = "brak --passes (ile razy przepisac slowo)";
@@ -212,7 +370,8 @@ bool sprawdz(Zlecenie& z, std::string& blad) {
         return false;
     }
     if (z.format == Zlecenie::Format::brak) {
-        if (konczy_sie(z.plik, ".png")) z.format = Zlecenie::Format::png;
+        if (standardowy(z.plik)) z.format = Zlecenie::Format::png;
+        else if (konczy_sie(z.plik, ".png")) z.format = Zlecenie::Format::png;
         else if (konczy_sie(z.plik, ".svg")) z.format = Zlecenie::Format::svg;
         else {
             blad = "nieznany format pliku '" + z.plik + "': nazwa na .png albo .svg, albo --format";
@@ -275,8 +434,13 @@ int rysuj_png(const Zlecenie& z, const Slowo& s, Zolw& zolw, int szer, int wys, 
     }
     std::string blad;
     Obraz img(szer, wys);
+    // Nothing stops the drawing; a terminal on standard error sees its progress.
+    Postep postep(s.dlugosc().w);
+    TylkoPostep obserwator(postep);
+    Obserwator* const patrzy = blad_to_terminal() ? &obserwator : nullptr;
     if (zwykly(z.styl)) {
-        rysuj_slowo(s, zolw, img, false);  // no watcher: nothing stops it
+        rysuj_slowo(s, zolw, img, false, patrzy);
+        postep.zmaz();
         if (!png_z_obrazu(img, z.bity, dane, blad)) {
             pisz_blad("nie mozna zapisac '" + z.plik + "': " + blad);
             return 1;
@@ -288,13 +452,31 @@ int rysuj_png(const Zlecenie& z, const Slowo& s, Zolw& zolw, int szer, int wys, 
     std::unique_ptr<Pedzel> pedzel;
     if (pedzlem(z.styl) || z.styl.gradient) pedzel = std::make_unique<Pedzel>(img, z.styl, s.ile_F().w);
     if (z.styl.gradient) zolw.skroty_wlaczone &= ~SKROTY_POMIJAJACE;
-    rysuj_slowo(s, zolw, img, false);
+    rysuj_slowo(s, zolw, img, false, patrzy);
+    postep.zmaz();
     const int bity = z.ma_bity ? z.bity : czarno_bialy(z.styl) ? 1 : 8;
     if (!png_ze_stylem(img, z.styl, pedzel ? pedzel->kolory() : nullptr, bity, dane, blad)) {
         pisz_blad("nie mozna zapisac '" + z.plik + "': " + blad);
         return 1;
     }
     return 0;
+}
+
+// The length of a refused word: exact, or for a stochastic one the most its
+// longest alternatives give ("ponad" when the measure stopped before the
+// last pass, the word being longer still).
+std::string dlugosc_slowa(const Slowo& s) {
+    const Liczba d = s.dlugosc();
+    if (d.nasycony) return "ponad " + czytelna(NAJDLUZSZE_SLOWO);
+    if (s.za_dlugie_wczesniej()) return "ponad " + czytelna(d.w);
+    return (s.dlugosc_gorna() ? "do " : "") + czytelna(d.w);
+}
+
+// Whether some symbol has alternatives drawn at random.
+bool reguly_losowe(const Reguly& r) {
+    for (const auto& w : r.warianty)
+        if (w.size() >= 2) return true;
+    return false;
 }
 
 int wykonaj_zlecenie(const Zlecenie& z) {
@@ -308,25 +490,31 @@ int wykonaj_zlecenie(const Zlecenie& z) {
         kat = w.przyrost_kat;
     } else {
         aksjomat = z.aksjomat;
-        // One rule: the second is the placeholder that changes nothing, as in the dialogue.
-        reguly = zbuduj_reguly(z.regula[0], z.wzor[0], z.ile_regul == 2 ? z.regula[1] : "~",
-                               z.ile_regul == 2 ? z.wzor[1] : "~");
+        std::string blad;
+        reguly_z_listy(z.reguly, reguly, blad);  // checked with the arguments
+    }
+    {
+        std::string blad;
+        ustaw_symbole(z.rysuja, z.przesuwaja, reguly, blad);
+        reguly.ziarno = z.ziarno;
     }
     Slowo s;
     switch (s.przygotuj(aksjomat, reguly, z.przebiegi)) {
     case Slowo::Stan::gotowe:
         break;
     case Slowo::Stan::za_dlugie:
-        pisz_blad("za duzo przebiegow: slowo mialoby " + liczba(s.dlugosc(), NAJDLUZSZE_SLOWO) +
-                  " symboli, a najwiecej mozna " + czytelna(NAJDLUZSZE_SLOWO));
+        pisz_blad("za duzo przebiegow: slowo mialoby " + dlugosc_slowa(s) + " symboli" +
+                  (s.dlugosc_gorna() ? " (najdluzsze warianty regul losowych)" : "") + ", a najwiecej mozna " +
+                  czytelna(NAJDLUZSZE_SLOWO));
         return 2;
     case Slowo::Stan::za_duzo_zapisow:
         pisz_blad("za duzo przebiegow: zolw musialby pamietac naraz ponad " + czytelna(NAJWIECEJ_ZAPISOW) +
                   " miejsc");
         return 2;
     case Slowo::Stan::za_glebokie:
-        pisz_blad("za duzo przebiegow: te figure mozna przepisac najwyzej " + czytelna(NAJWIEKSZA_GLEBOKOSC) +
-                  " razy");
+        pisz_blad("za duzo przebiegow: te figure mozna przepisac najwyzej " +
+                  czytelna(static_cast<std::uint64_t>(s.najwiecej_przebiegow())) + " razy" +
+                  (s.losowe() || reguly_losowe(reguly) ? " (ma reguly losowe)" : ""));
         return 2;
     }
 
@@ -358,9 +546,9 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     }
 
     if (z.format == Zlecenie::Format::svg && (s.ile_F().nasycony || s.ile_F().w > NAJWIECEJ_ODCINKOW_SVG)) {
-        pisz_blad("za duze na SVG: slowo ma " + liczba(s.ile_F(), NAJWIECEJ_ODCINKOW_SVG) +
-                  " odcinkow F, a SVG moze ich miec najwyzej " + czytelna(NAJWIECEJ_ODCINKOW_SVG) +
-                  " (PNG nie ma granicy)");
+        pisz_blad(std::string("za duze na SVG: slowo ma ") + (s.dlugosc_gorna() ? "do " : "") +
+                  liczba(s.ile_F(), NAJWIECEJ_ODCINKOW_SVG) + " odcinkow F, a SVG moze ich miec najwyzej " +
+                  czytelna(NAJWIECEJ_ODCINKOW_SVG) + " (PNG nie ma granicy)");
         return 2;
     }
 
@@ -381,6 +569,13 @@ int wykonaj_zlecenie(const Zlecenie& z) {
         Svg svg = zwykly(z.styl) ? Svg(szer, wys) : Svg(szer, wys, z.styl, s.ile_F().w);
         przejdz_linie(s, zolw, DoSvg{svg});
         dane = svg.zakoncz();
+    }
+    if (standardowy(z.plik)) {
+        if (!zapisz_na_wyjscie(dane, blad)) {
+            pisz_blad("nie mozna zapisac na standardowe wyjscie: " + blad);
+            return 1;
+        }
+        return 0;
     }
     if (!zapisz_plik(z.plik, dane, blad)) {
         pisz_blad("nie mozna zapisac '" + z.plik + "': " + blad);
@@ -426,21 +621,15 @@ bool czytaj_argumenty(int argc, char** argv, Zlecenie& z, std::string& blad) {
             z.aksjomat = arg;
             z.ma_aksjomat = true;
             break;
-        case OPCJA_REGULA: {
-            const std::string r = arg;
-            if (r.size() < 3 || r[1] != '=') {
-                blad = zla_wartosc(opcja.c_str(), arg, "postac S=SLOWO, na przyklad F=F+F-F");
-                return false;
-            }
-            if (z.ile_regul == 2) {
-                blad = "najwyzej dwie reguly (--rule)";
-                return false;
-            }
-            z.regula[z.ile_regul] = r.substr(0, 1);
-            z.wzor[z.ile_regul] = r.substr(2);
-            ++z.ile_regul;
+        case OPCJA_REGULA:
+        case OPCJA_ZIARNO:
+        case OPCJA_RYSUJA:
+        case OPCJA_PRZESUWAJA:
+        case OPCJA_PLIK_DEFINICJI:
+        case OPCJA_NAZWA:
+        case OPCJA_LISTA:
+            if (!opcja_jezyka(c, arg, opcja, z, blad)) return false;
             break;
-        }
         case OPCJA_KAT:
             if (!rzeczywista(arg, z.kat)) {
                 blad = zla_wartosc(opcja.c_str(), arg, "kat w stopniach, na przyklad 90 albo 25.7");
@@ -555,7 +744,7 @@ bool czytaj_argumenty(int argc, char** argv, Zlecenie& z, std::string& blad) {
         blad = std::string("nieoczekiwany argument: '") + argv[optind] + "'";
         return false;
     }
-    return sprawdz(z, blad);
+    return z_pliku(z, blad) && sprawdz(z, blad);
 }
 
 int wiersz_polecen(int argc, char** argv) {
@@ -563,8 +752,13 @@ int wiersz_polecen(int argc, char** argv) {
         Zlecenie z;
         std::string blad;
         if (!czytaj_argumenty(argc, argv, z, blad)) {
-            pisz_blad(blad + " (zobacz fraktale --help)");
+            pisz_blad(z.blad_w_pliku ? blad : blad + " (zobacz fraktale --help)");
             return 2;
+        }
+        if (z.co == Zlecenie::Co::lista) {
+            for (const std::string& n : z.nazwy_figur) std::cout << n << "\n";
+            std::cout.flush();
+            return std::cout ? 0 : 1;
         }
         if (z.co == Zlecenie::Co::pomoc) {
             std::cout << POMOC << std::flush;

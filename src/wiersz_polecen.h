@@ -2,20 +2,23 @@
 // written to a PNG or SVG file, for scripts.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "definicja.h"
 
 #include "styl.h"
 
 // What the command line asks for.
 struct Zlecenie {
-    enum class Co { rysuj, pomoc, wersja, zmierz } co = Co::rysuj;
+    enum class Co { rysuj, pomoc, wersja, zmierz, lista } co = Co::rysuj;
     enum class Format { brak, png, svg } format = Format::brak;
     // The figure: a catalogue row (1..12), or 0 and an own definition.
     int wiersz = 0;
     std::string aksjomat;
     bool ma_aksjomat = false;
-    int ile_regul = 0;
-    std::string regula[2], wzor[2];
+    std::vector<RegulaTekstu> reguly;  // in the order given
     float kat = 0.0f;
     bool ma_kat = false;
     int przebiegi = -1;  // -1: not given
@@ -32,10 +35,24 @@ struct Zlecenie {
     // --gradient); what was given besides the width.
     Styl styl;
     bool ma_barwy = false;
+
+    // ---- the L-system language: symbols, seed, definition files ----
+    std::string rysuja = "F", przesuwaja = "f";  // --draw, --move
+    bool ma_rysuja = false, ma_przesuwaja = false;
+    std::uint64_t ziarno = 1;  // --seed
+    bool ma_ziarno = false;
+    std::string plik_definicji, nazwa;  // --file (- for standard input), --name
+    bool ma_nazwe = false;
+    std::vector<std::string> nazwy_figur;  // for --list: the file's figures
+    bool blad_w_pliku = false;  // the error is the definition file's
 };
 
-// Reads the arguments (getopt_long conventions). False, with one line
-// saying what is wrong in `blad`, for a bad argument.
+// The file "-": standard output (or, for --file, standard input).
+inline bool standardowy(const std::string& plik) { return plik == "-"; }
+
+// Reads the arguments (getopt_long conventions), and the definition file of
+// --file (standard input for -). False, with one line saying what is wrong
+// in `blad`, for a bad argument or file.
 bool czytaj_argumenty(int argc, char** argv, Zlecenie& z, std::string& blad);
 
 // Runs the program from its command line: the help, the version, the

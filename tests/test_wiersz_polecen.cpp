@@ -372,7 +372,7 @@ TEST_F(WierszPolecen, ZleArgumenty) {
     const std::string png = folder / "x.png";
     struct Przypadek {
         std::vector<std::string> argumenty;
-        const char* w_komunikacie;
+        std::string w_komunikacie;
     };
     const Przypadek tabela[] = {
         {{"--bogus"}, "nieznana opcja: --bogus"},
@@ -411,8 +411,30 @@ TEST_F(WierszPolecen, ZleArgumenty) {
         {{"--axiom=", "--rule=F=FF", "--angle=90", "-n", "1", "-l", "1", "-o", png}, "pusty aksjomat"},
         {{"--axiom=F", "--rule=F=", "--angle=90", "-n", "1", "-l", "1", "-o", png}, "--rule: 'F='"},
         {{"--axiom=F", "--rule=FF", "--angle=90", "-n", "1", "-l", "1", "-o", png}, "--rule: 'FF'"},
-        {{"--axiom=F", "--rule=F=F", "--rule=G=G", "--rule=H=H", "--angle=90", "-n", "1", "-l", "1", "-o", png},
-         "najwyzej dwie reguly"},
+        {{"--axiom=F", "--rule=F(1)=FF", "--rule=F=F", "--angle=90", "-n", "1", "-l", "1", "-o", png},
+         "reguly symbolu 'F' musza wszystkie miec wage"},
+        {{"--axiom=F", "--rule=F(0)=FF", "--angle=90", "-n", "1", "-l", "1", "-o", png}, "waga '0'"},
+        {{"--axiom=F", "--rule=F(1=FF", "--angle=90", "-n", "1", "-l", "1", "-o", png}, "--rule: 'F(1=FF'"},
+        {{"--axiom=F", "--rule=F=FF", "--angle=90", "--seed=-1", "-n", "1", "-l", "1", "-o", png}, "--seed: '-1'"},
+        {{"--axiom=F", "--rule=F=FF", "--angle=90", "--seed=18446744073709551616", "-n", "1", "-l", "1", "-o", png},
+         "--seed: '18446744073709551616'"},
+        {{"--axiom=F", "--rule=F=FF", "--angle=90", "--draw=F[", "-n", "1", "-l", "1", "-o", png}, "symbol '[' ma juz"},
+        {{"--axiom=F", "--rule=F=FF", "--angle=90", "--move=F", "-n", "1", "-l", "1", "-o", png}, "symbol 'F' podany dwa razy"},
+        {{"--axiom=F", "--rule=F(1)=F[+F]F", "--rule=F(1)=F[+F]F[-F]F", "--angle=25.7", "-n", "17", "-l", "1", "-o", png},
+         "slowo mialoby do 1 907 348 632 811 symboli (najdluzsze warianty regul losowych)"},
+        {{"--axiom=F", "--rule=F(1)=F[+F]F", "--rule=F(1)=F[+F]F[-F]F", "--angle=25.7", "-n", "40", "-l", "1", "-o", png},
+         "slowo mialoby ponad"},
+        {{"--axiom=X", "--rule=X(1)=X", "--rule=X(1)=Y", "--angle=90", "-n", "100001", "-l", "1", "-o", png},
+         "najwyzej 100 000 razy (ma reguly losowe)"},
+        {{"--axiom=F", "--rule=F(1)=F[+F]F", "--rule=F(1)=F[+F]F[-F]F", "--angle=25.7", "-n", "10", "-l", "1", "-o",
+          folder / "x.svg"},
+         "slowo ma do 9 765 625 odcinkow F"},
+        {{"-p", "3", "-n", "1", "-l", "1", "--list", "-o", png}, "--list i --name dzialaja tylko z --file"},
+        {{"-p", "3", "-n", "1", "-l", "1", "--name=a", "-o", png}, "--list i --name dzialaja tylko z --file"},
+        {{"-p", "3", "--file=" + folder / "nie_ma.lsys", "-n", "1", "-l", "1", "-o", png}, "--preset nie laczy sie z --file"},
+        {{"--file=" + folder / "nie_ma.lsys", "-n", "1", "-l", "1", "-o", png},
+         "nie mozna otworzyc pliku definicji '" + folder / "nie_ma.lsys" + "': nie ma takiego pliku"},
+        {{"--file=", "-n", "1", "-l", "1", "-o", png}, "pusta nazwa pliku w --file"},
         {{"--axiom=F", "--rule=F=FF", "--angle=nan", "-n", "1", "-l", "1", "-o", png}, "--angle: 'nan'"},
         {{"--axiom=F", "--rule=F=FF", "--angle=1e39", "-n", "1", "-l", "1", "-o", png}, "--angle: '1e39'"},
         {{"--axiom=F", "--rule=F=FF", "--angle=9O", "-n", "1", "-l", "1", "-o", png}, "--angle: '9O'"},
@@ -515,6 +537,82 @@ TEST_F(WierszPolecen, LiczbyJakWRozmowie) {
         EXPECT_EQ(c, p.calkowita ? p.c : -7) << p.tekst;
         EXPECT_EQ(u, p.ulamek ? p.u : -7.0f) << p.tekst;
     }
+}
+
+// Bad definition files through the command line: status 2, one line naming
+// the file, the line and the fault, and no file written.
+TEST_F(WierszPolecen, ZlePlikiDefinicji) {
+    Folder pliki, wyniki;
+    const std::string png = wyniki / "x.png";
+    struct Przypadek {
+        std::string tresc;
+        std::vector<std::string> dodatkowe;
+        std::string w_komunikacie;  // after "fraktale: FILE"
+    };
+    const std::string dobry = "[a]\naxiom = F\nrule = F=F+F\nangle = 90\npasses = 2\n[b]\naxiom = F\nrule = F=FF\nangle = 90\n";
+    const std::vector<Przypadek> tabela = {
+        {"[a]\naxiom = F\nrule = F=F\nangle = 9O\n", {}, ":4: zly kat '9O'"},
+        {"[a]\naxiom = F\nrule = F(1)=F\nrule = F=G\nangle = 9\n", {}, ":1: reguly symbolu 'F' musza"},
+        {"axiom = F\n", {}, ":1: klucz przed pierwsza figura"},
+        {"", {}, ": brak figur"},
+        {dobry, {}, ": kilka figur: wybierz jedna przez --name (--list wypisze nazwy)"},
+        {dobry, {"--name=c"}, ": nie ma figury [c] (--list wypisze nazwy)"},
+        {dobry, {"--name=b"}, "brak --passes"},
+        {dobry, {"--name=a", "--draw=+"}, "symbol '+' ma juz"},
+    };
+    int i = 0;
+    for (const Przypadek& p : tabela) {
+        const std::string plik = pliki / ("f" + std::to_string(i++) + ".lsys");
+        { std::ofstream(plik, std::ios::binary) << p.tresc; }
+        std::vector<std::string> a = {"--file=" + plik, "-l", "1", "-o", png};
+        a.insert(a.end(), p.dodatkowe.begin(), p.dodatkowe.end());
+        const Wywolanie w = wywolaj(a);
+        EXPECT_EQ(w.status, 2) << p.tresc;
+        EXPECT_EQ(w.wyjscie, "") << p.tresc;
+        const bool pliku = p.w_komunikacie[0] == ':';
+        const std::string poczatek = "fraktale: " + (pliku ? plik + p.w_komunikacie : std::string());
+        EXPECT_EQ(w.bledy.rfind(poczatek, 0), 0u) << p.tresc << " -> " << w.bledy;
+        EXPECT_NE(w.bledy.find(p.w_komunikacie), std::string::npos) << p.tresc << " -> " << w.bledy;
+        EXPECT_EQ(std::count(w.bledy.begin(), w.bledy.end(), '\n'), 1) << w.bledy;
+        EXPECT_TRUE(wyniki.pliki().empty()) << p.tresc;
+    }
+}
+
+// A figure from a file is the same figure from the command line; options
+// given there override the file's; --list names the figures.
+TEST_F(WierszPolecen, FiguraZPliku) {
+    Folder f;
+    const std::string plik = f / "a.lsys";
+    {
+        std::ofstream(plik, std::ios::binary) << "[smok]\naxiom = F\nrule = F=F+G\nrule = G=F-G\nangle = 90\n"
+                                                 "draw = FG\npasses = 8\nlength = 3\n"
+                                                 "[krzak]\naxiom = F\nrule = F(1)=F[+F]F\nrule = F(2)=F[-F]F\n"
+                                                 "angle = 25.7\npasses = 4\nseed = 5\n";
+    }
+    const std::vector<std::string> rozmiar = {"-s", "200x150"};
+    auto obraz = [&](std::vector<std::string> a, const std::string& nazwa) {
+        a.insert(a.end(), rozmiar.begin(), rozmiar.end());
+        a.push_back("-o");
+        a.push_back(f / nazwa);
+        const Wywolanie w = wywolaj(a);
+        EXPECT_EQ(w.status, 0) << w.bledy;
+        std::ifstream we(f / nazwa, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(we), {});
+    };
+    const std::string z_pliku = obraz({"--file=" + plik, "--name=smok"}, "1.png");
+    EXPECT_EQ(z_pliku, obraz({"--axiom=F", "--rule=F=F+G", "--rule=G=F-G", "--angle=90", "--draw=FG", "-n", "8", "-l", "3"}, "2.png"));
+    EXPECT_NE(z_pliku, obraz({"--axiom=F", "--rule=F=F+G", "--rule=G=F-G", "--angle=90", "-n", "8", "-l", "3"}, "3.png"));
+    EXPECT_EQ(obraz({"--file=" + plik, "--name=smok", "-n", "6", "--fit", "--draw=F"}, "4.png"),
+              obraz({"--axiom=F", "--rule=F=F+G", "--rule=G=F-G", "--angle=90", "-n", "6", "--fit"}, "5.png"));
+    // The seed: the file's, the command line's over it; the same twice, another another picture.
+    const std::string los = obraz({"--file=" + plik, "--name=krzak", "--fit"}, "6.png");
+    EXPECT_EQ(los, obraz({"--axiom=F", "--rule=F(1)=F[+F]F", "--rule=F(2)=F[-F]F", "--angle=25.7", "-n", "4", "--seed=5", "--fit"}, "7.png"));
+    EXPECT_EQ(los, obraz({"--file=" + plik, "--name=krzak", "--fit"}, "8.png"));
+    EXPECT_NE(los, obraz({"--file=" + plik, "--name=krzak", "--fit", "--seed=6"}, "9.png"));
+    const Wywolanie w = wywolaj({"--file=" + plik, "--list"});
+    EXPECT_EQ(w.status, 0);
+    EXPECT_EQ(w.wyjscie, "smok\nkrzak\n");
+    EXPECT_EQ(w.bledy, "");
 }
 
 // Help and version: standard output, status 0, even after other options.

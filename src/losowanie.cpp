@@ -1,0 +1,252 @@
+#include "losowanie.h"
+
+#include <algorithm>
+#include <bitset>
+#include <climits>
+
+namespace {
+
+// ---- sizes that saturate ----
+
+struct Ile {
+    std::uint64_t w = 0;
+    bool nas = false;  // the true value exceeds UINT64_MAX
+    bool operator==(const Ile& o) const { return w == o.w && nas == o.nas; }
+};
+
+Ile plus(Ile x, Ile y) {
+    Ile z;
+    z.nas = x.nas || y.nas || __builtin_add_overflow(x.w, y.w, &z.w);
+    if (z.nas) z.w = UINT64_MAX;
+    return z;
+}
+
+// ---- the brackets over every choice ----
+
+// Bounds of what a stretch of the word does to the stack of saves, over
+// every choice of its alternatives (the quantities of Slowo's brackets, with
+// the end's height above the lowest point r and below the highest q): the
+// net sum between bmin and bmax, its lowest value at least dmin, its highest
+// at most gmax, and the rest at most as given. Each bound of a
+// concatenation grows with the bounds above and falls with those below, so
+// bounds of the parts give bounds of the whole.
+struct Koperta {
+    std::int64_t bmin = 0, bmax = 0, dmin = 0, gmax = 0, rmax = 0, qmax = 0, wmax = 0, smax = 0;
+    bool operator==(const Koperta& o) const {
+        return bmin == o.bmin && bmax == o.bmax && dmin == o.dmin && gmax == o.gmax && rmax == o.rmax &&
+               qmax == o.qmax && wmax == o.wmax && smax == o.smax;
+    }
+};
+
+constexpr std::int64_t GRANICA = std::int64_t{1} << 62;
+std::int64_t nas(std::int64_t v) { return std::max(-GRANICA, std::min(GRANICA, v)); }
+
+Koperta koperta_symbolu(unsigned char polecenie) {
+    if (polecenie == '[') return Koperta{1, 1, 0, 1, 1, 0, 1, 0};
+    if (polecenie == ']') return Koperta{-1, -1, -1, 0, 0, 1, 0, 1};
+    return Koperta{};
+}
+
+// x then y.
+Koperta po_sobie(const Koperta& x, const Koperta& y) {
+    Koperta z;
+    z.bmin = nas(x.bmin + y.bmin);
+    z.bmax = nas(x.bmax + y.bmax);
+    z.dmin = std::min(x.dmin, nas(x.bmin + y.dmin));
+    z.gmax = std::max(x.gmax, nas(x.bmax + y.gmax));
+    z.rmax = std::max(nas(x.rmax + y.bmax), y.rmax);
+    z.qmax = std::max(nas(x.qmax - y.bmin), y.qmax);
+    z.wmax = std::max({x.wmax, y.wmax, nas(x.rmax + y.gmax)});
+    z.smax = std::max({x.smax, y.smax, nas(x.qmax - y.dmin)});
+    return z;
+}
+
+// x or y.
+Koperta albo(const Koperta& x, const Koperta& y) {
+    return Koperta{std::min(x.bmin, y.bmin), std::max(x.bmax, y.bmax), std::min(x.dmin, y.dmin),
+                   std::max(x.gmax, y.gmax),  std::max(x.rmax, y.rmax), std::max(x.qmax, y.qmax),
+                   std::max(x.wmax, y.wmax),  std::max(x.smax, y.smax)};
+}
+
+// ---- the rules as the level by level bounds need them ----
+
+// A word: runs of plain symbols, each followed by a rewritten one (its
+// index among the reachable ones, -1 after the last run).
+struct Opis {
+    struct Element {
+        Koperta przed;  // the plain run before it
+        int sym;
+    };
+    std::uint64_t zwykle = 0, zwykle_f = 0;
+    std::vector<Element> el;
+};
+
+Opis opisz(const std::string& w, const std::array<Warianty, 256>& war, const std::array<int, 256>& indeks,
+           const std::array<unsigned char, 256>& polecenie) {
+    Opis o;
+    Koperta run;
+    for (const char ch : w) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (!war[c].wzory.empty()) {
+            o.el.push_back({run, indeks[c]});
+            run = Koperta{};
+        } else {
+            ++o.zwykle;
+            if (polecenie[c] == 'F') ++o.zwykle_f;
+            run = po_sobie(run, koperta_symbolu(polecenie[c]));
+        }
+    }
+    o.el.push_back({run, -1});
+    return o;
+}
+
+// Every bound of one level, for every reachable rewritten symbol.
+struct Poziom {
+    std::vector<Ile> lmax, lmin, fmax;
+    std::vector<Koperta> kop;
+    bool operator==(const Poziom& o) const { return lmax == o.lmax && lmin == o.lmin && fmax == o.fmax && kop == o.kop; }
+};
+
+// One word's bounds from the bounds of the level before.
+struct Wynik {
+    Ile lmax, lmin, fmax;
+    Koperta kop;
+};
+Wynik zloz(const Opis& o, const Poziom& p) {
+    Wynik w{{o.zwykle, false}, {o.zwykle, false}, {o.zwykle_f, false}, {}};
+    for (const Opis::Element& e : o.el) {
+        w.kop = po_sobie(w.kop, e.przed);
+        if (e.sym < 0) break;
+        const std::size_t s = static_cast<std::size_t>(e.sym);
+        w.lmax = plus(w.lmax, p.lmax[s]);
+        w.lmin = plus(w.lmin, p.lmin[s]);
+        w.fmax = plus(w.fmax, p.fmax[s]);
+        w.kop = po_sobie(w.kop, p.kop[s]);
+    }
+    return w;
+}
+
+// The work we agree to spend on the bounds, in elements times levels.
+constexpr std::uint64_t BUDZET = 100000000ULL;
+
+// The passes that matter: none after the first word without a rewritten
+// symbol, which then stays. A rewritten symbol still there after as many
+// passes as there are symbols (and one more) came through a cycle of the
+// rules, which keeps bringing one in: then every pass matters.
+int potrzebne_przebiegi(const std::string& aksjomat, const std::array<Warianty, 256>& war, int n) {
+    std::array<std::bitset<256>, 256> daje;
+    for (int c = 0; c < 256; ++c)
+        for (const std::string& w : war[static_cast<std::size_t>(c)].wzory)
+            for (const char ch : w) daje[static_cast<std::size_t>(c)].set(static_cast<unsigned char>(ch));
+    std::bitset<256> jest, przepisywane;
+    for (int c = 0; c < 256; ++c) przepisywane[static_cast<std::size_t>(c)] = !war[static_cast<std::size_t>(c)].wzory.empty();
+    for (const char ch : aksjomat) jest.set(static_cast<unsigned char>(ch));
+    for (int k = 0; k < n; ++k) {
+        if ((jest & przepisywane).none()) return k;
+        if (k > 257) return n;
+        std::bitset<256> nast = jest & ~przepisywane;
+        for (int c = 0; c < 256; ++c)
+            if (jest[static_cast<std::size_t>(c)] && przepisywane[static_cast<std::size_t>(c)]) nast |= daje[static_cast<std::size_t>(c)];
+        jest = nast;
+    }
+    return n;
+}
+
+}  // namespace
+
+MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty, 256>& war,
+                          const std::array<unsigned char, 256>& polecenie, int n, std::uint64_t najdluzsze,
+                          std::int64_t najwiecej_zapisow) {
+    MiaraLosowa m;
+    const int efekt = potrzebne_przebiegi(aksjomat, war, std::max(n, 0));
+    // The rewritten symbols in reach, through every alternative.
+    std::vector<unsigned char> lista;
+    std::array<int, 256> indeks{};
+    std::array<bool, 256> widziany{};
+    auto odwiedz = [&](const std::string& w) {
+        for (const char ch : w) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            if (!war[c].wzory.empty() && !widziany[c]) {
+                widziany[c] = true;
+                indeks[c] = static_cast<int>(lista.size());
+                lista.push_back(c);
+            }
+        }
+    };
+    odwiedz(aksjomat);
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        for (const std::string& w : war[lista[i]].wzory) odwiedz(w);
+    std::vector<std::vector<Opis>> opisy(lista.size());
+    std::uint64_t koszt = 1;
+    for (std::size_t i = 0; i < lista.size(); ++i)
+        for (const std::string& w : war[lista[i]].wzory) {
+            opisy[i].push_back(opisz(w, war, indeks, polecenie));
+            koszt += opisy[i].back().el.size();
+        }
+    m.najwiecej = static_cast<int>(std::min<std::uint64_t>(NAJWIEKSZA_GLEBOKOSC_LOSOWA, BUDZET / koszt));
+
+    const std::size_t ile = lista.size();
+    Poziom p;
+    p.lmax.assign(ile, Ile{1, false});
+    p.lmin = p.lmax;
+    p.fmax.resize(ile);
+    p.kop.resize(ile);
+    for (std::size_t i = 0; i < ile; ++i) {
+        p.fmax[i].w = polecenie[lista[i]] == 'F' ? 1 : 0;
+        p.kop[i] = koperta_symbolu(polecenie[lista[i]]);
+    }
+    const Opis ax = opisz(aksjomat, war, indeks, polecenie);
+    const int poziomy = std::min(efekt, m.najwiecej);
+    Poziom nast = p;
+    Wynik calosc = zloz(ax, p);
+    bool staly = false;
+    for (int k = 1; k <= poziomy; ++k) {
+        if (!staly) {
+            for (std::size_t i = 0; i < ile; ++i) {
+                Wynik w = zloz(opisy[i][0], p);
+                for (std::size_t j = 1; j < opisy[i].size(); ++j) {
+                    const Wynik v = zloz(opisy[i][j], p);
+                    if (v.lmax.nas || v.lmax.w > w.lmax.w) w.lmax = v.lmax;
+                    if (!v.lmin.nas && (w.lmin.nas || v.lmin.w < w.lmin.w)) w.lmin = v.lmin;
+                    if (v.fmax.nas || v.fmax.w > w.fmax.w) w.fmax = v.fmax;
+                    w.kop = albo(w.kop, v.kop);
+                }
+                nast.lmax[i] = w.lmax;
+                nast.lmin[i] = w.lmin;
+                nast.fmax[i] = w.fmax;
+                nast.kop[i] = w.kop;
+            }
+            staly = nast == p;  // and so at every level after
+            std::swap(p, nast);
+        }
+        calosc = zloz(ax, p);
+        if (calosc.lmax.nas || calosc.lmax.w > najdluzsze) {
+            m.werdykt = MiaraLosowa::Werdykt::za_dlugie;
+            m.przed_koncem = k < efekt;
+            break;
+        }
+        if (staly) {
+            calosc = zloz(ax, p);
+            break;
+        }
+    }
+    m.dl = calosc.lmax.w;
+    m.dl_nasycony = calosc.lmax.nas;
+    m.f = calosc.fmax.w;
+    m.f_nasycony = calosc.fmax.nas;
+    m.gorna = !(calosc.lmax == calosc.lmin);
+    m.glebokosc = efekt;
+    m.szczyt = calosc.kop.wmax;
+    m.zasieg = calosc.kop.smax;
+    if (m.werdykt != MiaraLosowa::Werdykt::gotowe) return m;
+    if (calosc.lmax.w > najdluzsze) {  // already the axiom
+        m.werdykt = MiaraLosowa::Werdykt::za_dlugie;
+        return m;
+    }
+    if (efekt > m.najwiecej) {
+        m.werdykt = MiaraLosowa::Werdykt::za_glebokie;
+        return m;
+    }
+    if (std::min(m.szczyt, m.zasieg) > najwiecej_zapisow) m.werdykt = MiaraLosowa::Werdykt::za_duzo_zapisow;
+    return m;
+}
