@@ -307,6 +307,66 @@ def test_interrupted(binary, tmp, trials):
           % (trials, written, bad[:3]))
 
 
+def test_pipes(binary, tmp):
+    """-o - writes the file to standard output (PNG unless --format), the same
+    bytes as the file, and never a file named -; a failing standard output
+    is status 1. --file=- reads the figures from standard input."""
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+    examples = os.path.join(root, "przyklady", "fraktale.lsys")
+    cwd = os.path.join(tmp, "pipes")
+    os.mkdir(cwd)
+    common = [binary, "--file=" + examples, "--name=smok", "-n", "9", "--fit", "-s", "640x480"]
+    png = os.path.join(tmp, "smok.png")
+    r = run(common + ["-o", png])
+    check(r.returncode == 0, "pipes: the dragon of F and G written to a file (%s)" % r.stderr.strip())
+    piped = subprocess.run(common + ["-o", "-"], capture_output=True, cwd=cwd, timeout=300)
+    with open(png, "rb") as f:
+        check(piped.returncode == 0 and piped.stdout == f.read() and piped.stderr == b"",
+              "pipes: -o - gives the file's bytes (status %d)" % piped.returncode)
+    check(os.listdir(cwd) == [], "pipes: no file named - (%s)" % os.listdir(cwd))
+    shell = "%s | convert png:- -depth 8 gray:-" % " ".join("'%s'" % a for a in common + ["-o", "-"])
+    through = subprocess.run(["sh", "-c", shell], capture_output=True, cwd=cwd, timeout=300).stdout
+    fields, shot = read_png(png)
+    grey = subprocess.run(["convert", png, "-depth", "8", "gray:-"], capture_output=True, check=True).stdout
+    check(len(through) == 640 * 480 and through == grey, "pipes: ImageMagick reads -o - as the file's picture")
+    # The same dragon worked out here: G draws as F does.
+    word = figure.rewrite("F", [("F", "F+G"), ("G", "F-G")], 9).replace("G", "F")
+    r = run([binary, "--axiom=F", "--rule=F=F+G", "--rule=G=F-G", "--draw=FG", "--angle=90", "-n", "9",
+             "-l", "7", "-s", "640x480", "-o", png])
+    fields, shot = read_png(png)
+    problems = figure.compare(figure.Expected(figure.turtle_segments(word, 640, 480, 7, 90.0), 640, 480), shot)
+    check(r.returncode == 0 and not problems, "pipes: --draw=FG draws G as F %s" % problems[:2])
+    # SVG through the pipe, and --file=- from standard input.
+    svg = os.path.join(tmp, "smok.svg")
+    run(common + ["-o", svg])
+    with open(examples, "rb") as f:
+        text = f.read()
+    piped = subprocess.run([binary, "--file=-", "--name=smok", "-n", "9", "--fit", "-s", "640x480", "-o", "-",
+                            "--format=svg"], input=text, capture_output=True, cwd=cwd, timeout=300)
+    with open(svg, "rb") as f:
+        check(piped.returncode == 0 and piped.stdout == f.read(), "pipes: --file=- and -o - --format=svg give the SVG file")
+    ET.fromstring(piped.stdout)
+    listed = subprocess.run([binary, "--file=-", "--list"], input=text, capture_output=True, timeout=60)
+    names = listed.stdout.decode().split()
+    check(listed.returncode == 0 and len(names) >= 24 and "katalog-1" in names and "roslina-losowa" in names,
+          "pipes: --list from standard input names the figures (%d)" % len(names))
+    # Standard output that fails: closed, a full device, a reader gone.
+    big = [binary, "-p", "1", "-n", "8", "-l", "1", "-s", "2000x2000", "--format=svg", "-o", "-"]
+    for what, cmd in (("closed", "%s >&-"), ("/dev/full", "%s >/dev/full")):
+        r = run(["sh", "-c", (cmd % " ".join("'%s'" % a for a in big)) + "; echo $? >&2"])
+        lines = r.stderr.strip().split("\n")
+        check(lines[-1] == "1" and len(lines) == 2 and "nie mozna zapisac na standardowe wyjscie" in lines[0],
+              "pipes: standard output %s: status 1, one line (%s)" % (what, lines))
+    p = subprocess.Popen(big, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=cwd)
+    p.stdout.read(1)
+    p.stdout.close()
+    err = p.stderr.read().decode()
+    p.wait(timeout=300)
+    check(p.returncode == 1 and err.count("\n") == 1 and "zamkniety potok" in err,
+          "pipes: a reader gone: status 1, one line (%d, %s)" % (p.returncode, err.strip()))
+    check(os.listdir(cwd) == [], "pipes: still no file named - (%s)" % os.listdir(cwd))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
@@ -319,6 +379,7 @@ def main():
     try:
         test_files(binary, tmp)
         test_arguments(binary, tmp)
+        test_pipes(binary, tmp)
         test_screen_size(binary, tmp)
         test_unwritable(binary, tmp)
         test_interrupted(binary, tmp, a.trials)
