@@ -26,6 +26,9 @@
 //   --edges          only the edge cases (see krawedzie below)
 //   --refusals       only prepare the words of a table of very deep or
 //                    refused counts, timing each (see pokaz_odmowy)
+//   --language       only the command line's language: stochastic plants,
+//                    three rules and more, drawing symbols, each with every
+//                    shortcut on and with none (bench/jezyk.cpp)
 //   --shortcuts      only the table of the real path with each of the
 //                    turtle's shortcuts switched off in turn (see
 //                    pokaz_skroty); without it that table follows the first
@@ -68,6 +71,8 @@
 #include "pedzel.h"
 #include "skroty.h"
 #include "turtle.h"
+
+int bench_jezyka(int powtorzenia);  // bench/jezyk.cpp
 
 namespace {
 
@@ -516,7 +521,7 @@ void uzycie() {
     std::fprintf(stderr,
                  "usage: bench_fraktale [--no-baseline] [--budget-gib=G] [--factor=K] [--len=N]\n"
                  "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [--edges] [--refusals]\n"
-                 "                      [--shortcuts] [--styles] [--no-pin] [ROW[:COUNT] ...]\n");
+                 "                      [--shortcuts] [--styles] [--language] [--no-pin] [ROW[:COUNT] ...]\n");
 }
 
 // What each of the turtle's shortcuts is worth: the real path with all of
@@ -621,7 +626,7 @@ int main(int argc, char** argv) {
     u.tmp = tmpdir && *tmpdir ? tmpdir : "/tmp";
     std::vector<Przypadek> przypadki;
     std::vector<std::string> wiersze;  // ROW[:COUNT] as given, read once the options are known
-    bool same_krawedzie = false, odmowy = false, same_skroty = false, przypnij = true, style = false;
+    bool same_krawedzie = false, odmowy = false, same_skroty = false, przypnij = true, style = false, jezyk = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto wartosc = [&](const char* pre) -> const char* {
@@ -635,6 +640,7 @@ int main(int argc, char** argv) {
         else if (a == "--refusals") odmowy = true;
         else if (a == "--shortcuts") same_skroty = true;
         else if (a == "--styles") style = true;
+        else if (a == "--language") jezyk = true;
         else if (a == "--no-pin") przypnij = false;
         else if (const char* v = wartosc("--budget-gib=")) u.budzet_gib = std::atof(v);
         else if (const char* v2 = wartosc("--factor=")) u.mnoznik = std::atof(v2);
@@ -686,6 +692,7 @@ int main(int argc, char** argv) {
 #endif
 
     if (odmowy) return pokaz_odmowy();
+    if (jezyk) return bench_jezyka(u.powtorzenia) == 0 ? 0 : 1;
 
     if (same_krawedzie) {
         for (const Przypadek& p : krawedzie(u.dl)) przypadki.push_back(p);

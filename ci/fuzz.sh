@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, libFuzzer, ASan + UBSan: the dialogue, and the
-# command line's reading for a third of the time) in its own
+# command line's reading and the definition files for a third of the time
+# each) in its own
 # directory and runs it for a bounded time. Fails on any crash, hang, memory
 # blow-up or sanitizer report.
 #
@@ -24,7 +25,7 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DCMAKE_CXX_FLAGS="$SAN" \
   -DFRAKTALE_FUZZ=ON -DFRAKTALE_BENCH=OFF >/dev/null
-cmake --build "$BUILD" --target fuzz_dialog fuzz_wiersz -j "$JOBS"
+cmake --build "$BUILD" --target fuzz_dialog fuzz_wiersz fuzz_definicje -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
@@ -71,4 +72,6 @@ fuzz fuzz_dialog "$SECONDS_TO_RUN" "$ROOT/tests/fuzz/dialog.dict" "$ROOT/tests/f
 # The command line's reading: a third of the time, 10 s at least.
 WIERSZ_SECONDS=$((SECONDS_TO_RUN / 3 > 10 ? SECONDS_TO_RUN / 3 : 10))
 fuzz fuzz_wiersz "$WIERSZ_SECONDS" "$ROOT/tests/fuzz/wiersz.dict" "$ROOT/tests/fuzz/corpus_wiersz"
+# Definition files and the command line's language: as long again.
+fuzz fuzz_definicje "$WIERSZ_SECONDS" "$ROOT/tests/fuzz/definicje.dict" "$ROOT/tests/fuzz/corpus_definicje"
 echo "fuzz.sh: no crash, hang or sanitizer report"

@@ -88,7 +88,8 @@ constexpr const char* POMOC =
     "Przyklady:\n"
     "  fraktale --preset=3 --passes=5 --length=10 --output=hilbert.png\n"
     "  fraktale -p 10 -n 6 --fit -s 1000x1000 -o drzewo.svg\n"
-    "  fraktale --axiom=F --rule=F=F+F--F+F --angle=60 -n 4 --fit -o koch.png\n";
+    "  fraktale --axiom=F --rule=F=F+F--F+F --angle=60 -n 4 --fit -o koch.png\n"
+    "  fraktale --file=przyklady/fraktale.lsys --name=roslina-losowa --seed=7 --fit -o - | display\n";
 
 enum : int {
     OPCJA_AKSJOMAT = 256,
@@ -586,7 +587,31 @@ int wykonaj_zlecenie(const Zlecenie& z) {
 
 }  // namespace
 
+namespace {
+
+bool czytaj_wszystkie(int argc, char** argv, Zlecenie& z, std::string& blad);
+
+// A message on one line: control bytes (a newline in an argument) as \xNN.
+std::string jedna_linia(const std::string& t) {
+    std::string w;
+    for (const char ch : t) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        w += c < 0x20 || c == 0x7F ? pokaz_symbol(c) : std::string(1, ch);
+    }
+    return w;
+}
+
+}  // namespace
+
 bool czytaj_argumenty(int argc, char** argv, Zlecenie& z, std::string& blad) {
+    const bool ok = czytaj_wszystkie(argc, argv, z, blad);
+    if (!ok) blad = jedna_linia(blad);
+    return ok;
+}
+
+namespace {
+
+bool czytaj_wszystkie(int argc, char** argv, Zlecenie& z, std::string& blad) {
     z = Zlecenie{};
     optind = 0;  // a fresh start of getopt, also when called again
     opterr = 0;
@@ -746,6 +771,8 @@ bool czytaj_argumenty(int argc, char** argv, Zlecenie& z, std::string& blad) {
     }
     return z_pliku(z, blad) && sprawdz(z, blad);
 }
+
+}  // namespace
 
 int wiersz_polecen(int argc, char** argv) {
     try {

@@ -551,3 +551,48 @@ TEST(PlikDefinicji, Przyklady) {
     EXPECT_GE(losowe, 2);
     EXPECT_GE(wiele_regul, 1);
 }
+
+// Definitions of three rules, and with drawing symbols of their own, take
+// the shortcuts two rules take: each catalogue row where a shortcut must fire,
+// with a third rule (Z -> ZZ, Z added to the axiom: it draws nothing) and
+// again with G drawing too and every other symbol translated, gives the
+// row's own picture with that shortcut firing.
+TEST(Losowanie, TrzyRegulyMajaSkroty) {
+    struct Przypadek {
+        int wiersz, n;
+        Skrot skrot;
+        int dl = 1;
+    };
+    const Przypadek tabela[] = {
+        {5, 9, SKROT_KRATA},    {10, 9, SKROT_DALEKO}, {10, 9, SKROT_NA_SUCHO}, {1, 10, SKROT_RAMKA},
+        {1, 10, SKROT_KIERUNKI}, {5, 10, SKROT_DRZEWO}, {4, 10, SKROT_DRZEWO},  {5, 9, SKROT_ZERO, 0},
+        {12, 8, SKROT_ZMIENNE}, {12, 8, SKROT_ZMIENNE_RAMKA}, {12, 8, SKROT_STOPNIE},
+    };
+    for (const Przypadek& p : tabela) {
+        const Wiersz& w = KATALOG[p.wiersz - 1];
+        Slowo s;
+        ASSERT_EQ(s.przygotuj(w.zbior, reguly_wiersza(w), p.n), Slowo::Stan::gotowe);
+        Zolw z;
+        z.start(1920, 1080, p.dl, w.przyrost_kat);
+        Obraz ref(1920, 1080);
+        rysuj_slowo(s, z, ref, false);
+        const std::uint64_t ile = odpalenia(z)[p.skrot];
+        for (const char* rysuja : {"F", "FG"}) {
+            Wzor d;
+            d.axiom = std::string(w.zbior) + "Z";
+            d.reguly = {{static_cast<unsigned char>(w.regula[0]), false, 0, w.regula_wzor},
+                        {static_cast<unsigned char>(w.regula2[0]), false, 0, w.regula_wzor2},
+                        {'Z', false, 0, "ZZ"}};
+            d.draw = rysuja;
+            Slowo t;
+            ASSERT_EQ(t.przygotuj(d.axiom, reguly_programu(d), p.n), Slowo::Stan::gotowe);
+            Zolw zt;
+            zt.start(1920, 1080, p.dl, w.przyrost_kat);
+            Obraz img(1920, 1080);
+            rysuj_slowo(t, zt, img, false);
+            EXPECT_TRUE(img.piksele == ref.piksele) << "row " << p.wiersz << " draw " << rysuja;
+            EXPECT_GT(odpalenia(zt)[p.skrot], 0u) << NAZWY_SKROTOW[p.skrot] << " row " << p.wiersz << " draw " << rysuja
+                                                  << " (two rules: " << ile << ")";
+        }
+    }
+}

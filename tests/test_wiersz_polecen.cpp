@@ -435,6 +435,8 @@ TEST_F(WierszPolecen, ZleArgumenty) {
         {{"--file=" + folder / "nie_ma.lsys", "-n", "1", "-l", "1", "-o", png},
          "nie mozna otworzyc pliku definicji '" + folder / "nie_ma.lsys" + "': nie ma takiego pliku"},
         {{"--file=", "-n", "1", "-l", "1", "-o", png}, "pusta nazwa pliku w --file"},
+        {{"--axiom=F", "--rule=F\n=F", "--angle=90", "-n", "1", "-l", "1", "-o", png}, "--rule: 'F\\x0a=F'"},
+        {{"-p", "3", "-n", "1", "-l", "1", "-o", png, "a\nb"}, "nieoczekiwany argument: 'a\\x0ab'"},
         {{"--axiom=F", "--rule=F=FF", "--angle=nan", "-n", "1", "-l", "1", "-o", png}, "--angle: 'nan'"},
         {{"--axiom=F", "--rule=F=FF", "--angle=1e39", "-n", "1", "-l", "1", "-o", png}, "--angle: '1e39'"},
         {{"--axiom=F", "--rule=F=FF", "--angle=9O", "-n", "1", "-l", "1", "-o", png}, "--angle: '9O'"},

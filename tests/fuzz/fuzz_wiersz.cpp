@@ -9,8 +9,21 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <iostream>
+#include <sstream>
+
 #include "styl.h"
 #include "wiersz_polecen.h"
+
+// --file reads a file or standard input: the target works in an empty folder
+// of its own, drops arguments that name a path, and gives --file=- nothing.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char wzor[] = "/tmp/fuzz-wiersz-XXXXXX";
+    if (!mkdtemp(wzor) || chdir(wzor) != 0) std::abort();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t n) {
     std::vector<std::string> slowa{"fraktale"};
@@ -24,12 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dane, std::size_t n) {
         }
     }
     slowa.push_back(biezace);
+    for (const std::string& s : slowa)
+        if (s.find('/') != std::string::npos) return 0;
+    std::istringstream nic;
+    auto* stare = std::cin.rdbuf(nic.rdbuf());
     std::vector<char*> argv;
     for (std::string& s : slowa) argv.push_back(&s[0]);
     argv.push_back(nullptr);
     Zlecenie z;
     std::string blad;
     const bool ok = czytaj_argumenty(static_cast<int>(slowa.size()), argv.data(), z, blad);
+    std::cin.rdbuf(stare);
+    std::cin.clear();
     if (ok == !blad.empty()) std::abort();
     // (--help and --version end the reading where they stand.)
     const bool rysunek = ok && (z.co == Zlecenie::Co::rysuj || z.co == Zlecenie::Co::zmierz);
