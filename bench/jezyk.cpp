@@ -116,13 +116,15 @@ Wynik najlepszy(const Figura& f, std::uint32_t maska, int razy, long& rss) {
 
 const std::vector<Figura>& figury() {
     static const std::vector<Figura> f = {
-        {"stochastic plant", "F", {"F(0.33)=F[+F]F[-F]F", "F(0.33)=F[+F]F", "F(0.34)=F[-F]F"}, "F", 25.7f, 14},
-        {"stochastic plant", "F", {"F(0.33)=F[+F]F[-F]F", "F(0.33)=F[+F]F", "F(0.34)=F[-F]F"}, "F", 25.7f, 16},
-        {"stochastic bush, F=FF", "X", {"X(1)=F[+X]F[-X]+X", "X(1)=F[-X]F[+X]-X", "X(1)=F[+X][-X]FX", "F=FF"}, "F", 20.0f, 13},
-        {"three rules (plant)", "X", {"X=F[+X]L[-X]FX", "F=FF", "L=[++F][--F]"}, "F", 22.5f, 15},
-        {"three rules, 90 deg", "X", {"X=XFYFX+F+YFXFY-F-XFYFX", "Y=YFXFY-F-XFYFX+F+YFXFY", "F=F"}, "F", 90.0f, 9},
+        {"stochastic plant", "F", {"F(0.33)=F[+F]F[-F]F", "F(0.33)=F[+F]F", "F(0.34)=F[-F]F"}, "F", 25.7f, 13},
+        {"stochastic plant", "F", {"F(0.33)=F[+F]F[-F]F", "F(0.33)=F[+F]F", "F(0.34)=F[-F]F"}, "F", 25.7f, 15},
+        {"stochastic bush, F=FF", "X", {"X(1)=F[+X]F[-X]+X", "X(1)=F[-X]F[+X]-X", "X(1)=F[+X][-X]FX", "F=FF"}, "F", 20.0f, 15},
+        {"stochastic Koch, 60 deg", "F", {"F(1)=F+F--F+F", "F(1)=F-F++F-F"}, "F", 60.0f, 14},
+        {"three rules (plant)", "X", {"X=F[+X]L[-X]FX", "F=FF", "L=[++F][--F]"}, "F", 22.5f, 18},
+        {"three rules: Peano, F=G, --draw=FG", "X", {"X=XFYFX+F+YFXFY-F-XFYFX", "Y=YFXFY-F-XFYFX+F+YFXFY", "F=G"}, "FG", 90.0f, 9},
+        {"row 5 (Peano, two rules)", "X", {"X=XFYFX+F+YFXFY-F-XFYFX", "Y=YFXFY-F-XFYFX+F+YFXFY"}, "F", 90.0f, 9},
         {"dragon of F and G (--draw=FG)", "F", {"F=F+G", "G=F-G"}, "FG", 90.0f, 30},
-        {"dragon, row 6 (F alone draws)", "FX", {"X=X+YF+", "Y=-FX-Y"}, "F", 90.0f, 30},
+        {"dragon, row 6 (F alone draws)", "FX", {"X=X+YF+", "Y=-FX-Y"}, "F", 90.0f, 29},
         {"Gosper (--draw=AB)", "A", {"A=A-B--B+A++AA+B-", "B=+A-BB--B-A++A+B"}, "AB", 60.0f, 10},
     };
     return f;

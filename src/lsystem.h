@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -241,8 +242,12 @@ template <class Sink>
 bool Slowo::rozwin_losowo(Sink& sink) const {
     const SlowoLosowe& L = *los_;
     constexpr std::size_t RUN = std::size_t{1} << 16;
-    std::string wyj;
-    wyj.reserve(2 * RUN);
+    // The run handed to the sink, with room for one more replacement.
+    std::size_t najdluzszy = 1;
+    for (const Warianty& w : L.warianty)
+        for (const std::string& t : w.polecenia) najdluzszy = std::max(najdluzszy, t.size());
+    std::vector<char> wyj(RUN + najdluzszy);
+    std::size_t ile_wyj = 0;
     const std::size_t n = static_cast<std::size_t>(n_);
     struct R {
         const char* p;
@@ -260,31 +265,57 @@ bool Slowo::rozwin_losowo(Sink& sink) const {
             stos.pop_back();
             continue;
         }
+        if (d + 1 >= n) {
+            // The last pass: the frame's symbols and replacements straight
+            // into the run, until it is full.
+            const char* p = r.p;
+            std::uint64_t i = ile[d];
+            char* o = wyj.data() + ile_wyj;
+            char* const pelny = wyj.data() + RUN;
+            while (p < r.e && o < pelny) {
+                const unsigned char c = static_cast<unsigned char>(*p++);
+                const Warianty& w = L.warianty[c];
+                if (d == n || w.wzory.empty()) {
+                    *o++ = static_cast<char>(L.polecenie[c]);
+                } else {
+                    const std::size_t j = w.wzory.size() == 1 ? 0 : w.wybierz(los_wystapienia(r.sol, i));
+                    const std::string& t = w.polecenia[j];
+                    std::memcpy(o, t.data(), t.size());
+                    o += t.size();
+                }
+                ++i;
+            }
+            zalega[d] += i - ile[d];  // (owed to no deeper word: there is none)
+            ile[d] = i;
+            r.p = p;
+            ile_wyj = static_cast<std::size_t>(o - wyj.data());
+            if (ile_wyj >= RUN) {
+                if (!sink.tekst(wyj.data(), ile_wyj)) return false;
+                ile_wyj = 0;
+            }
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(*r.p++);
         const Warianty& w = L.warianty[c];
-        if (d == n || w.wzory.empty()) {
-            wyj += static_cast<char>(L.polecenie[c]);
+        if (w.wzory.empty()) {
+            wyj[ile_wyj++] = static_cast<char>(L.polecenie[c]);
             ++ile[d];
             ++zalega[d];
         } else {
             const std::size_t j = w.wzory.size() == 1 ? 0 : w.wybierz(los_wystapienia(r.sol, ile[d]));
             ++ile[d];
-            if (d + 1 == n) {
-                wyj += w.polecenia[j];
-            } else {
-                ile[d + 1] += zalega[d];
-                zalega[d + 1] += zalega[d];
-                zalega[d] = 0;
-                const std::string& t = w.wzory[j];
-                stos.push_back({t.data(), t.data() + t.size(), sol_przebiegu(L.ziarno, d + 1)});
-            }
+            ile[d + 1] += zalega[d];
+            zalega[d + 1] += zalega[d];
+            zalega[d] = 0;
+            const std::string& t = w.wzory[j];
+            stos.push_back({t.data(), t.data() + t.size(), sol_przebiegu(L.ziarno, d + 1)});
         }
-        if (wyj.size() >= RUN) {
-            if (!sink.tekst(wyj.data(), wyj.size())) return false;
-            wyj.clear();
+        if (ile_wyj >= RUN) {
+            if (!sink.tekst(wyj.data(), ile_wyj)) return false;
+            ile_wyj = 0;
         }
     }
-    return wyj.empty() || sink.tekst(wyj.data(), wyj.size());
+    return ile_wyj == 0 || sink.tekst(wyj.data(), ile_wyj);
 }
 
 template <class Sink>

@@ -402,6 +402,12 @@ PLIKI = [
     ["--axiom=X", "--rule=X=F[+X]F[-X]+X", "--rule=F=FF", "--angle=20.5", "-n", "5", "--length=4",
      "-s", "700x700", "-o", "{out}.svg"],
     ["-p", "6", "-n", "8", "--fit", "-s", "300x200", "--format=svg", "-o", "{out}.txt"],
+    # Weighted rules drawn from a seed, three rules, drawing symbols.
+    ["--axiom=X", "--rule=X(1)=F[+X]F[-X]+X", "--rule=X(0.5)=F[-X]F[+X]-X", "--rule=X(2.25)=F[+X][-X]FX",
+     "--rule=F=FG", "--rule=G=F", "--draw=FG", "--seed=123456789", "--angle=22.5", "-n", "7", "--fit",
+     "-s", "640x480", "-o", "{out}.png"],
+    ["--axiom=F", "--rule=F(1)=F+G", "--rule=F(1)=F-G", "--rule=G(3)=F-G", "--rule=G(1)=F+G", "--draw=FG",
+     "--seed=18446744073709551615", "--angle=90", "-n", "11", "--fit", "-s", "400x400", "-o", "{out}.svg"],
 ]
 
 
