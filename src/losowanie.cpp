@@ -154,6 +154,20 @@ int potrzebne_przebiegi(const std::string& aksjomat, const std::array<Warianty, 
 
 }  // namespace
 
+void SlowoLosowe::zbuduj_pule() {
+    pula.clear();
+    najdluzszy = 1;
+    for (Warianty& w : warianty) {
+        w.od.clear();
+        for (const std::string& t : w.polecenia) {
+            w.od.push_back(static_cast<std::uint32_t>(pula.size()));
+            pula.insert(pula.end(), t.begin(), t.end());
+            pula.resize(pula.size() + BLOK_PULI - t.size() % BLOK_PULI, '.');
+            najdluzszy = std::max(najdluzszy, t.size());
+        }
+    }
+}
+
 MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty, 256>& war,
                           const std::array<unsigned char, 256>& polecenie, int n, std::uint64_t najdluzsze,
                           std::int64_t najwiecej_zapisow) {

@@ -43,6 +43,7 @@ inline std::uint64_t los_wystapienia(std::uint64_t sol, std::uint64_t indeks) {
 // weights summed up.
 struct Warianty {
     std::vector<std::string> wzory, polecenia;
+    std::vector<std::uint32_t> od;  // where each of polecenia lies in SlowoLosowe::pula
     std::vector<std::uint64_t> progi;  // progi[j]: the weights of 0..j
     std::uint64_t suma = 0;
 
@@ -64,7 +65,13 @@ struct SlowoLosowe {
     std::array<unsigned char, 256> polecenie{};
     std::uint64_t ziarno = 1;
     std::string aksjomat;
+    // Every alternative's polecenia, each padded to whole blocks of
+    // BLOK_PULI bytes, so that they are copied a block at a time.
+    std::vector<char> pula;
+    std::size_t najdluzszy = 1;  // the longest of them
+    void zbuduj_pule();
 };
+constexpr std::size_t BLOK_PULI = 16;
 
 // The deepest stochastic word we expand: its expansion keeps a counter per
 // pass, so its memory grows with the passes.

@@ -561,6 +561,7 @@ Slowo::Stan Slowo::przygotuj_losowe(const std::string& aksjomat, const Reguly& r
             w.polecenia.push_back(std::move(t));
         }
     }
+    los->zbuduj_pule();
     const MiaraLosowa m = zmierz_losowe(aksjomat, los->warianty, r.polecenie, n, NAJDLUZSZE_SLOWO,
                                         static_cast<std::int64_t>(NAJWIECEJ_ZAPISOW));
     const Liczba dl{m.dl, m.dl_nasycony}, f{m.f, m.f_nasycony};

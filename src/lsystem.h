@@ -242,11 +242,10 @@ template <class Sink>
 bool Slowo::rozwin_losowo(Sink& sink) const {
     const SlowoLosowe& L = *los_;
     constexpr std::size_t RUN = std::size_t{1} << 16;
-    // The run handed to the sink, with room for one more replacement.
-    std::size_t najdluzszy = 1;
-    for (const Warianty& w : L.warianty)
-        for (const std::string& t : w.polecenia) najdluzszy = std::max(najdluzszy, t.size());
-    std::vector<char> wyj(RUN + najdluzszy);
+    // The run handed to the sink, with room for one more replacement,
+    // copied in whole blocks.
+    std::vector<char> wyj(RUN + L.najdluzszy + 2 * BLOK_PULI);
+    const char* const pula = L.pula.data();
     std::size_t ile_wyj = 0;
     const std::size_t n = static_cast<std::size_t>(n_);
     struct R {
@@ -279,9 +278,10 @@ bool Slowo::rozwin_losowo(Sink& sink) const {
                     *o++ = static_cast<char>(L.polecenie[c]);
                 } else {
                     const std::size_t j = w.wzory.size() == 1 ? 0 : w.wybierz(los_wystapienia(r.sol, i));
-                    const std::string& t = w.polecenia[j];
-                    std::memcpy(o, t.data(), t.size());
-                    o += t.size();
+                    const char* t = pula + w.od[j];
+                    const std::size_t dl = w.polecenia[j].size();
+                    for (std::size_t k = 0; k < dl; k += BLOK_PULI) std::memcpy(o + k, t + k, BLOK_PULI);
+                    o += dl;
                 }
                 ++i;
             }

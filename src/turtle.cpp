@@ -184,9 +184,15 @@ void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie)
 
 bool rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno, Obserwator* obserwator) {
     z.ustaw_zasieg(s.zapisy().zasieg);
+    // A word drawn at random comes in long plain runs, where the
+    // exact-heading table gained nothing and cost up to an eighth
+    // (bench_fraktale --language).
+    const std::uint32_t maska = z.skroty_wlaczone;
+    if (s.losowe()) z.skroty_wlaczone &= ~bit(SKROT_KIERUNKI);
     Prowadzenie p{s, z, img, wolno, obserwator};
     p.bez_ruchu_ = !wolno && bez_ruchu_mozna(z);
     const bool calosc = s.rozwin(p);
     if (p.bez_ruchu_) bez_ruchu_koniec(z, img);
+    z.skroty_wlaczone = maska;
     return calosc;
 }
