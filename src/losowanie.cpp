@@ -104,6 +104,7 @@ Opis opisz(const std::string& w, const std::array<Warianty, 256>& war, const std
 struct Poziom {
     std::vector<Ile> lmax, lmin, fmax;
     std::vector<Koperta> kop;
+    std::vector<double> srednia;  // the length to be expected, for the progress line only
     bool operator==(const Poziom& o) const { return lmax == o.lmax && lmin == o.lmin && fmax == o.fmax && kop == o.kop; }
 };
 
@@ -111,9 +112,10 @@ struct Poziom {
 struct Wynik {
     Ile lmax, lmin, fmax;
     Koperta kop;
+    double srednia = 0;
 };
 Wynik zloz(const Opis& o, const Poziom& p) {
-    Wynik w{{o.zwykle, false}, {o.zwykle, false}, {o.zwykle_f, false}, {}};
+    Wynik w{{o.zwykle, false}, {o.zwykle, false}, {o.zwykle_f, false}, {}, static_cast<double>(o.zwykle)};
     for (const Opis::Element& e : o.el) {
         w.kop = po_sobie(w.kop, e.przed);
         if (e.sym < 0) break;
@@ -122,6 +124,7 @@ Wynik zloz(const Opis& o, const Poziom& p) {
         w.lmin = plus(w.lmin, p.lmin[s]);
         w.fmax = plus(w.fmax, p.fmax[s]);
         w.kop = po_sobie(w.kop, p.kop[s]);
+        w.srednia += p.srednia[s];
     }
     return w;
 }
@@ -205,6 +208,7 @@ MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty
     p.lmin = p.lmax;
     p.fmax.resize(ile);
     p.kop.resize(ile);
+    p.srednia.assign(ile, 1.0);
     for (std::size_t i = 0; i < ile; ++i) {
         p.fmax[i].w = polecenie[lista[i]] == 'F' ? 1 : 0;
         p.kop[i] = koperta_symbolu(polecenie[lista[i]]);
@@ -217,14 +221,21 @@ MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty
     for (int k = 1; k <= poziomy; ++k) {
         if (!staly) {
             for (std::size_t i = 0; i < ile; ++i) {
+                const Warianty& wr = war[lista[i]];
+                auto udzial = [&](std::size_t j) {
+                    return static_cast<double>(wr.progi[j] - (j ? wr.progi[j - 1] : 0)) / static_cast<double>(wr.suma);
+                };
                 Wynik w = zloz(opisy[i][0], p);
+                double srednia = w.srednia * udzial(0);
                 for (std::size_t j = 1; j < opisy[i].size(); ++j) {
                     const Wynik v = zloz(opisy[i][j], p);
                     if (v.lmax.nas || v.lmax.w > w.lmax.w) w.lmax = v.lmax;
                     if (!v.lmin.nas && (w.lmin.nas || v.lmin.w < w.lmin.w)) w.lmin = v.lmin;
                     if (v.fmax.nas || v.fmax.w > w.fmax.w) w.fmax = v.fmax;
                     w.kop = albo(w.kop, v.kop);
+                    srednia += v.srednia * udzial(j);
                 }
+                nast.srednia[i] = srednia;
                 nast.lmax[i] = w.lmax;
                 nast.lmin[i] = w.lmin;
                 nast.fmax[i] = w.fmax;
@@ -249,6 +260,7 @@ MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty
     m.f = calosc.fmax.w;
     m.f_nasycony = calosc.fmax.nas;
     m.gorna = !(calosc.lmax == calosc.lmin);
+    m.srednia = calosc.srednia;
     m.glebokosc = efekt;
     m.szczyt = calosc.kop.wmax;
     m.zasieg = calosc.kop.smax;

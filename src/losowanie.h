@@ -88,6 +88,7 @@ struct MiaraLosowa {
     bool przed_koncem = false; // za_dlugie found before the last pass: the bound is higher still
     int glebokosc = 0;         // the passes that matter
     int najwiecej = 0;         // for za_glebokie: the most passes these rules may take
+    double srednia = 0;        // the length to be expected (an estimate, for the progress line)
     std::int64_t szczyt = 0, zasieg = 0;
 };
 

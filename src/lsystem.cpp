@@ -592,6 +592,7 @@ Slowo::Stan Slowo::przygotuj_losowe(const std::string& aksjomat, const Reguly& r
     gorna_ = m.gorna;
     przed_koncem_ = false;
     najwiecej_ = NAJWIEKSZA_GLEBOKOSC;
+    spodziewana_ = m.srednia >= 1.8e19 ? UINT64_MAX : static_cast<std::uint64_t>(m.srednia);
     los_ = std::move(los);
     return Stan::gotowe;
 }

@@ -170,6 +170,9 @@ public:
     // and whether dlugosc() and ile_F() are then only the most they can be.
     bool losowe() const { return static_cast<bool>(los_); }
     bool dlugosc_gorna() const { return gorna_; }
+    // The length to be expected: dlugosc() but for a stochastic word, where
+    // it is estimated from the weights (for the progress line).
+    std::uint64_t dlugosc_spodziewana() const { return los_ ? spodziewana_ : dl_.w; }
     // For za_dlugie of a stochastic word: found before the last pass (the
     // word would be longer still); for za_glebokie: the most passes allowed.
     bool za_dlugie_wczesniej() const { return przed_koncem_; }
@@ -210,6 +213,7 @@ private:
     // A stochastic word (see rozwin_losowo), or none.
     std::shared_ptr<const SlowoLosowe> los_;
     bool gorna_ = false, przed_koncem_ = false;
+    std::uint64_t spodziewana_ = 0;
     int najwiecej_ = NAJWIEKSZA_GLEBOKOSC;
     Stan przygotuj_losowe(const std::string& aksjomat, const Reguly& r, int n);
     template <class Sink>

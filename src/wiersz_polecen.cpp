@@ -436,7 +436,7 @@ int rysuj_png(const Zlecenie& z, const Slowo& s, Zolw& zolw, int szer, int wys, 
     std::string blad;
     Obraz img(szer, wys);
     // Nothing stops the drawing; a terminal on standard error sees its progress.
-    Postep postep(s.dlugosc().w);
+    Postep postep(s.dlugosc_spodziewana());
     TylkoPostep obserwator(postep);
     Obserwator* const patrzy = blad_to_terminal() ? &obserwator : nullptr;
     if (zwykly(z.styl)) {

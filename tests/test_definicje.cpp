@@ -279,6 +279,24 @@ TEST(Losowanie, DuzeSlowoIZiarno) {
     EXPECT_TRUE(t == slowo_wzorcowe(d));
     EXPECT_FALSE(s.dlugosc_gorna());  // every alternative has the same length
     EXPECT_EQ(s.dlugosc().w, t.size());
+    EXPECT_NEAR(static_cast<double>(s.dlugosc_spodziewana()), static_cast<double>(t.size()), 1.0);
+    {
+        // Alternatives of unlike lengths: the bound above the word, the
+        // estimate for the progress line near it.
+        Wzor k;
+        k.axiom = "F";
+        k.reguly = {{'F', true, 1, "F[+F]F[-F]F"}, {'F', true, 1, "F[+F]F"}, {'F', true, 1, "F[-F]F"}};
+        k.n = 9;
+        Slowo sk;
+        ASSERT_EQ(sk.przygotuj(k.axiom, reguly_programu(k), k.n), Slowo::Stan::gotowe);
+        const double dl = static_cast<double>(slowo_wzorcowe(k).size());
+        EXPECT_TRUE(sk.dlugosc_gorna());
+        EXPECT_GT(static_cast<double>(sk.dlugosc().w), 2 * dl);
+        // (The first choices weigh most: the word may well be half again as
+        // long or short as expected.)
+        EXPECT_GT(static_cast<double>(sk.dlugosc_spodziewana()), dl / 2);
+        EXPECT_LT(static_cast<double>(sk.dlugosc_spodziewana()), dl * 2);
+    }
     d.seed = 2;
     Slowo s2;
     ASSERT_EQ(s2.przygotuj(d.axiom, reguly_programu(d), d.n), Slowo::Stan::gotowe);

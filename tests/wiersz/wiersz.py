@@ -367,6 +367,36 @@ def test_pipes(binary, tmp):
     check(os.listdir(cwd) == [], "pipes: still no file named - (%s)" % os.listdir(cwd))
 
 
+def test_progress(binary, tmp):
+    """A long drawing shows its progress on standard error when that is a
+    terminal, erased at the end; otherwise standard error stays empty."""
+    import pty
+    out = os.path.join(tmp, "postep.png")
+    args = [binary, "--axiom=F", "--rule=F(1)=F[+F]F[-F]F", "--rule=F(1)=F[+F]F", "--rule=F(1)=F[-F]F",
+            "--angle=25.7", "-n", "15", "-l", "1", "-s", "800x600", "-o", out]
+    master, slave = pty.openpty()
+    p = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=slave)
+    os.close(slave)
+    seen = b""
+    while True:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        seen += chunk
+    p.wait(timeout=300)
+    os.close(master)
+    text = seen.decode("ascii", "replace")
+    check(p.returncode == 0 and os.path.exists(out), "progress: the long drawing written (%d)" % p.returncode)
+    check(text.startswith("\r\n\r RYSUJE: ") or text.startswith("\n\r RYSUJE: "),
+          "progress: a line of its own on the terminal (%r)" % text[:40])
+    check("%, ZOSTALO OKOLO " in text and text.endswith("\r\x1b[K"), "progress: erased at the end (%r)" % text[-20:])
+    r = run(args)
+    check(r.returncode == 0 and r.stderr == "", "progress: none when standard error is not a terminal (%r)" % r.stderr[:40])
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--binary", required=True)
@@ -380,6 +410,7 @@ def main():
         test_files(binary, tmp)
         test_arguments(binary, tmp)
         test_pipes(binary, tmp)
+        test_progress(binary, tmp)
         test_screen_size(binary, tmp)
         test_unwritable(binary, tmp)
         test_interrupted(binary, tmp, a.trials)
