@@ -171,38 +171,46 @@ void SlowoLosowe::zbuduj_pule() {
     }
 }
 
-MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty, 256>& war,
-                          const std::array<unsigned char, 256>& polecenie, int n, std::uint64_t najdluzsze,
-                          std::int64_t najwiecej_zapisow) {
-    MiaraLosowa m;
-    const int efekt = potrzebne_przebiegi(aksjomat, war, std::max(n, 0));
-    // The rewritten symbols in reach, through every alternative.
+namespace {
+
+// The rewritten symbols in reach, through every alternative, each with its
+// place in the list, and every alternative of each described.
+struct Zasieg {
     std::vector<unsigned char> lista;
     std::array<int, 256> indeks{};
+    std::vector<std::vector<Opis>> opisy;
+    std::uint64_t koszt = 1;  // elements of all the descriptions, and one
+};
+
+Zasieg w_zasiegu(const std::string& aksjomat, const std::array<Warianty, 256>& war,
+                 const std::array<unsigned char, 256>& polecenie) {
+    Zasieg z;
     std::array<bool, 256> widziany{};
     auto odwiedz = [&](const std::string& w) {
         for (const char ch : w) {
             const unsigned char c = static_cast<unsigned char>(ch);
             if (!war[c].wzory.empty() && !widziany[c]) {
                 widziany[c] = true;
-                indeks[c] = static_cast<int>(lista.size());
-                lista.push_back(c);
+                z.indeks[c] = static_cast<int>(z.lista.size());
+                z.lista.push_back(c);
             }
         }
     };
     odwiedz(aksjomat);
-    for (std::size_t i = 0; i < lista.size(); ++i)
-        for (const std::string& w : war[lista[i]].wzory) odwiedz(w);
-    std::vector<std::vector<Opis>> opisy(lista.size());
-    std::uint64_t koszt = 1;
-    for (std::size_t i = 0; i < lista.size(); ++i)
-        for (const std::string& w : war[lista[i]].wzory) {
-            opisy[i].push_back(opisz(w, war, indeks, polecenie));
-            koszt += opisy[i].back().el.size();
+    for (std::size_t i = 0; i < z.lista.size(); ++i)
+        for (const std::string& w : war[z.lista[i]].wzory) odwiedz(w);
+    z.opisy.resize(z.lista.size());
+    for (std::size_t i = 0; i < z.lista.size(); ++i)
+        for (const std::string& w : war[z.lista[i]].wzory) {
+            z.opisy[i].push_back(opisz(w, war, z.indeks, polecenie));
+            z.koszt += z.opisy[i].back().el.size();
         }
-    m.najwiecej = static_cast<int>(std::min<std::uint64_t>(NAJWIEKSZA_GLEBOKOSC_LOSOWA, BUDZET / koszt));
+    return z;
+}
 
-    const std::size_t ile = lista.size();
+// Every symbol's bounds at level 0: itself.
+Poziom poziom_zero(const Zasieg& z, const std::array<unsigned char, 256>& polecenie) {
+    const std::size_t ile = z.lista.size();
     Poziom p;
     p.lmax.assign(ile, Ile{1, false});
     p.lmin = p.lmax;
@@ -210,48 +218,59 @@ MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty
     p.kop.resize(ile);
     p.srednia.assign(ile, 1.0);
     for (std::size_t i = 0; i < ile; ++i) {
-        p.fmax[i].w = polecenie[lista[i]] == 'F' ? 1 : 0;
-        p.kop[i] = koperta_symbolu(polecenie[lista[i]]);
+        p.fmax[i].w = polecenie[z.lista[i]] == 'F' ? 1 : 0;
+        p.kop[i] = koperta_symbolu(polecenie[z.lista[i]]);
     }
-    const Opis ax = opisz(aksjomat, war, indeks, polecenie);
-    const int poziomy = std::min(efekt, m.najwiecej);
-    Poziom nast = p;
+    return p;
+}
+
+// Every symbol's bounds one level on, over its alternatives: the most, the
+// least, either's brackets, and the length expected by the weights.
+void poziom_dalej(const Zasieg& z, const std::array<Warianty, 256>& war, const Poziom& p, Poziom& nast) {
+    for (std::size_t i = 0; i < z.lista.size(); ++i) {
+        const Warianty& wr = war[z.lista[i]];
+        auto udzial = [&](std::size_t j) {
+            return static_cast<double>(wr.progi[j] - (j ? wr.progi[j - 1] : 0)) / static_cast<double>(wr.suma);
+        };
+        Wynik w = zloz(z.opisy[i][0], p);
+        double srednia = w.srednia * udzial(0);
+        for (std::size_t j = 1; j < z.opisy[i].size(); ++j) {
+            const Wynik v = zloz(z.opisy[i][j], p);
+            if (v.lmax.nas || v.lmax.w > w.lmax.w) w.lmax = v.lmax;
+            if (!v.lmin.nas && (w.lmin.nas || v.lmin.w < w.lmin.w)) w.lmin = v.lmin;
+            if (v.fmax.nas || v.fmax.w > w.fmax.w) w.fmax = v.fmax;
+            w.kop = albo(w.kop, v.kop);
+            srednia += v.srednia * udzial(j);
+        }
+        nast.srednia[i] = srednia;
+        nast.lmax[i] = w.lmax;
+        nast.lmin[i] = w.lmin;
+        nast.fmax[i] = w.fmax;
+        nast.kop[i] = w.kop;
+    }
+}
+
+}  // namespace
+
+MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty, 256>& war,
+                          const std::array<unsigned char, 256>& polecenie, int n, std::uint64_t najdluzsze,
+                          std::int64_t najwiecej_zapisow) {
+    MiaraLosowa m;
+    const int efekt = potrzebne_przebiegi(aksjomat, war, std::max(n, 0));
+    const Zasieg z = w_zasiegu(aksjomat, war, polecenie);
+    m.najwiecej = static_cast<int>(std::min<std::uint64_t>(NAJWIEKSZA_GLEBOKOSC_LOSOWA, BUDZET / z.koszt));
+    Poziom p = poziom_zero(z, polecenie), nast = p;
+    const Opis ax = opisz(aksjomat, war, z.indeks, polecenie);
     Wynik calosc = zloz(ax, p);
     bool staly = false;
-    for (int k = 1; k <= poziomy; ++k) {
-        if (!staly) {
-            for (std::size_t i = 0; i < ile; ++i) {
-                const Warianty& wr = war[lista[i]];
-                auto udzial = [&](std::size_t j) {
-                    return static_cast<double>(wr.progi[j] - (j ? wr.progi[j - 1] : 0)) / static_cast<double>(wr.suma);
-                };
-                Wynik w = zloz(opisy[i][0], p);
-                double srednia = w.srednia * udzial(0);
-                for (std::size_t j = 1; j < opisy[i].size(); ++j) {
-                    const Wynik v = zloz(opisy[i][j], p);
-                    if (v.lmax.nas || v.lmax.w > w.lmax.w) w.lmax = v.lmax;
-                    if (!v.lmin.nas && (w.lmin.nas || v.lmin.w < w.lmin.w)) w.lmin = v.lmin;
-                    if (v.fmax.nas || v.fmax.w > w.fmax.w) w.fmax = v.fmax;
-                    w.kop = albo(w.kop, v.kop);
-                    srednia += v.srednia * udzial(j);
-                }
-                nast.srednia[i] = srednia;
-                nast.lmax[i] = w.lmax;
-                nast.lmin[i] = w.lmin;
-                nast.fmax[i] = w.fmax;
-                nast.kop[i] = w.kop;
-            }
-            staly = nast == p;  // and so at every level after
-            std::swap(p, nast);
-        }
+    for (int k = 1; k <= std::min(efekt, m.najwiecej) && !staly; ++k) {
+        poziom_dalej(z, war, p, nast);
+        staly = nast == p;  // and so at every level after
+        std::swap(p, nast);
         calosc = zloz(ax, p);
         if (calosc.lmax.nas || calosc.lmax.w > najdluzsze) {
             m.werdykt = MiaraLosowa::Werdykt::za_dlugie;
             m.przed_koncem = k < efekt;
-            break;
-        }
-        if (staly) {
-            calosc = zloz(ax, p);
             break;
         }
     }
@@ -265,14 +284,8 @@ MiaraLosowa zmierz_losowe(const std::string& aksjomat, const std::array<Warianty
     m.szczyt = calosc.kop.wmax;
     m.zasieg = calosc.kop.smax;
     if (m.werdykt != MiaraLosowa::Werdykt::gotowe) return m;
-    if (calosc.lmax.w > najdluzsze) {  // already the axiom
-        m.werdykt = MiaraLosowa::Werdykt::za_dlugie;
-        return m;
-    }
-    if (efekt > m.najwiecej) {
-        m.werdykt = MiaraLosowa::Werdykt::za_glebokie;
-        return m;
-    }
-    if (std::min(m.szczyt, m.zasieg) > najwiecej_zapisow) m.werdykt = MiaraLosowa::Werdykt::za_duzo_zapisow;
+    if (calosc.lmax.w > najdluzsze) m.werdykt = MiaraLosowa::Werdykt::za_dlugie;  // the axiom itself
+    else if (efekt > m.najwiecej) m.werdykt = MiaraLosowa::Werdykt::za_glebokie;
+    else if (std::min(m.szczyt, m.zasieg) > najwiecej_zapisow) m.werdykt = MiaraLosowa::Werdykt::za_duzo_zapisow;
     return m;
 }
