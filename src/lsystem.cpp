@@ -709,6 +709,24 @@ struct Zbieracz {
 };
 }  // namespace
 
+namespace {
+struct LicznikF {
+    std::uint64_t n = 0;
+    bool tekst(const char* p, std::size_t k) {
+        n += static_cast<std::uint64_t>(std::count(p, p + k, 'F'));
+        return true;
+    }
+    bool kawalek(const Kawalek& k) { return tekst(k.tekst.data(), k.tekst.size()); }
+};
+}  // namespace
+
+std::uint64_t Slowo::ile_F_dokladnie() const {
+    if (!los_) return f_.w;
+    LicznikF l;
+    rozwin(l);
+    return l.n;
+}
+
 std::string Slowo::tekst() const {
     std::string s;
     Zbieracz z{&s};

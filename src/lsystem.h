@@ -112,6 +112,9 @@ public:
     // za_duzo_zapisow: of the refused word, possibly saturated).
     Liczba dlugosc() const { return dl_; }
     Liczba ile_F() const { return f_; }
+    // The exact number of F: ile_F() but for a stochastic word, which is
+    // expanded to count them (as long as drawing it, near enough).
+    std::uint64_t ile_F_dokladnie() const;
     // Passes actually needed: fewer than asked when the words repeat.
     int glebokosc() const { return n_; }
 

@@ -1957,7 +1957,7 @@ bool w_ramce_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
 // The F of symbol c's expansion at `poziom` of `s`, for a brush to count
 // the lines the subtree jump leaves undrawn.
 std::uint64_t ile_F_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int poziom) {
-    if (poziom == 0 || !s.rozwija(c)) return c == 'F';
+    if (poziom == 0 || !s.rozwija(c)) return s.polecenie(c) == 'F';
     const std::uint64_t klucz = (static_cast<std::uint64_t>(c) << 32) | static_cast<std::uint32_t>(poziom);
     const auto it = sk.f_drzew.find(klucz);
     if (it != sk.f_drzew.end()) return it->second;

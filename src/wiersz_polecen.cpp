@@ -451,7 +451,7 @@ int rysuj_png(const Zlecenie& z, const Slowo& s, Zolw& zolw, int szer, int wys, 
     // A brush for wide or smooth lines and for a gradient, whose every line
     // counts; one colour one pixel wide is the window's drawing, recoloured.
     std::unique_ptr<Pedzel> pedzel;
-    if (pedzlem(z.styl) || z.styl.gradient) pedzel = std::make_unique<Pedzel>(img, z.styl, s.ile_F().w);
+    if (pedzlem(z.styl) || z.styl.gradient) pedzel = std::make_unique<Pedzel>(img, z.styl, s.ile_F_dokladnie());
     if (z.styl.gradient) zolw.skroty_wlaczone &= ~SKROTY_POMIJAJACE;
     rysuj_slowo(s, zolw, img, false, patrzy);
     postep.zmaz();
@@ -567,7 +567,7 @@ int wykonaj_zlecenie(const Zlecenie& z) {
         const int w = rysuj_png(z, s, zolw, szer, wys, dane);
         if (w != 0) return w;
     } else {
-        Svg svg = zwykly(z.styl) ? Svg(szer, wys) : Svg(szer, wys, z.styl, s.ile_F().w);
+        Svg svg = zwykly(z.styl) ? Svg(szer, wys) : Svg(szer, wys, z.styl, s.ile_F_dokladnie());
         przejdz_linie(s, zolw, DoSvg{svg});
         dane = svg.zakoncz();
     }

@@ -287,6 +287,17 @@ def test_gradient(binary, tmp):
         check(r.returncode == 0 and lines == nf and paths[0].get("stroke") == "#ff0000" and
               paths[-1].get("stroke") == "#0000ff", "row %d gradient SVG: %d lines, from #ff0000 to #0000ff (%d, %s..%s)"
               % (preset, nf, lines, paths[0].get("stroke"), paths[-1].get("stroke")))
+    # Drawing symbols of their own, and weighted rules: the gradient still
+    # ends at its colour (the F it counts are those the turtle draws).
+    for what, rules, nf in (("G drawing too", ["--rule=F=F+G", "--rule=G=F-G"], 256),
+                            ("weighted rules", ["--rule=F(1)=F+G", "--rule=F(2)=F-G", "--rule=G=F-G"], 256)):
+        r = run([binary, "--axiom=F"] + rules + ["--draw=FG", "--angle=90", "-n", "8", "--fit", "-s", "400x400",
+                                                  "--color=#ff0000", "--gradient=#0000ff", "-o", svg])
+        paths = list(ET.parse(svg).getroot().iter(SVG_NS + "path"))
+        lines = sum(q.get("d").count("L") for q in paths)
+        check(r.returncode == 0 and lines == nf and paths[0].get("stroke") == "#ff0000" and
+              paths[-1].get("stroke") == "#0000ff", "%s: gradient SVG of %d lines from #ff0000 to #0000ff (%d, %s..%s)"
+              % (what, nf, lines, paths[0].get("stroke"), paths[-1].get("stroke")))
     # The same colour at both ends is the one-colour picture.
     one = os.path.join(tmp, "g1.png")
     args = ["-p", "10", "-n", "4", "--fit", "-s", "300x300", "--antialias", "--width=2", "--color=#40c080"]
