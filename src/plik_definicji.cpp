@@ -1,9 +1,8 @@
 #include "plik_definicji.h"
 
-#include <cerrno>
 #include <climits>
-#include <cmath>
-#include <cstdlib>
+
+#include "liczby.h"
 
 namespace {
 
@@ -109,23 +108,14 @@ bool pelna(const FiguraZPliku& f, std::string& blad) {
 }  // namespace
 
 bool czytaj_calkowita(const std::string& t, long od, long do_, int& wynik) {
-    if (t.empty() || t[0] == ' ' || t[0] == '\t' || t.find('\0') != std::string::npos) return false;
-    char* koniec = nullptr;
-    errno = 0;
-    const long v = std::strtol(t.c_str(), &koniec, 10);
-    if (errno != 0 || *koniec != '\0' || v < od || v > do_) return false;
-    wynik = static_cast<int>(v);
+    int v = 0;
+    if (t.find('\0') != std::string::npos || !liczba_z_tekstu(t, v) || v < od || v > do_) return false;
+    wynik = v;
     return true;
 }
 
 bool czytaj_kat(const std::string& t, float& wynik) {
-    if (t.empty() || t[0] == ' ' || t[0] == '\t' || t.find('\0') != std::string::npos) return false;
-    char* koniec = nullptr;
-    errno = 0;
-    const float v = std::strtof(t.c_str(), &koniec);
-    if (errno != 0 || *koniec != '\0' || !std::isfinite(v)) return false;
-    wynik = v;
-    return true;
+    return t.find('\0') == std::string::npos && liczba_z_tekstu(t, wynik);
 }
 
 bool czytaj_definicje(std::istream& we, const std::string& nazwa, std::vector<FiguraZPliku>& figury,

@@ -47,7 +47,7 @@ constexpr std::size_t NAJWIEKSZY_PLIK_DEFINICJI = std::size_t{16} << 20;
 bool czytaj_definicje(std::istream& we, const std::string& nazwa, std::vector<FiguraZPliku>& figury,
                       std::string& blad);
 
-// A number of a definition: a whole one in [od, do_], or an angle in
-// degrees (finite), written whole.
+// A number of a definition, read as the dialogue and the command line read
+// theirs (liczby.h): a whole one in [od, do_], or an angle in degrees.
 bool czytaj_calkowita(const std::string& t, long od, long do_, int& wynik);
 bool czytaj_kat(const std::string& t, float& wynik);

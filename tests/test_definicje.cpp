@@ -506,6 +506,8 @@ TEST(PlikDefinicji, Czytanie) {
         {"[a]\naxiom = F\nrule = F(x)=F\n", "a.lsys:3: zla regula 'F(x)=F' (waga 'x'"},
         {"[a]\naxiom = F\nrule = F=F\nangle = 9O\n", "a.lsys:4: zly kat '9O'"},
         {"[a]\naxiom = F\nrule = F=F\nangle = inf\n", "a.lsys:4: zly kat 'inf'"},
+        {"[a]\naxiom = F\nrule = F=F\nangle = 0x10\n", "a.lsys:4: zly kat '0x10'"},
+        {"[a]\naxiom = F\nrule = F=F\nangle = 9\npasses = 0x10\n", "a.lsys:5: zla liczba przebiegow '0x10'"},
         {"[a]\naxiom = F\nrule = F=F\nangle = 9\npasses = -1\n", "a.lsys:5: zla liczba przebiegow '-1'"},
         {"[a]\naxiom = F\nrule = F=F\nangle = 9\npasses = 99999999999\n", "a.lsys:5: zla liczba przebiegow"},
         {"[a]\naxiom = F\nrule = F=F\nangle = 9\nlength = 1.5\n", "a.lsys:5: zla dlugosc '1.5'"},
