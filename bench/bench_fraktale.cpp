@@ -208,7 +208,7 @@ const char* nazwa_stanu(Slowo::Stan s) {
 
 // `maska`: the turtle's shortcuts allowed (skroty.h).
 Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& plik,
-                        std::uint32_t maska = WSZYSTKIE_SKROTY) {
+                        std::uint32_t maska = WSZYSTKIE_SKROTY | WYCOFYWANIE) {
     Wynik wy;
     const Reguly r = reguly_wiersza(w);
     Obraz img(SZER, WYS);
@@ -523,7 +523,7 @@ int pokaz_skroty(const std::vector<Przypadek>& przypadki, const Ustawienia& u, c
                              (wszystkie.ok() ? fmt("%.4g", wszystkie.w.sek) : wszystkie.opis) + " |";
         bool same = wszystkie.ok();
         for (unsigned k = 0; k < ILE_SKROTOW && wszystkie.ok(); ++k) {
-            const std::uint32_t maska = WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(k));
+            const std::uint32_t maska = (WSZYSTKIE_SKROTY | WYCOFYWANIE) & ~bit(static_cast<Skrot>(k));
             const Pomiar bez = najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(p.d, p.n, p.dl, plik_bez, maska); });
             wiersz += " " + (bez.ok() ? fmt("%.4g", bez.w.sek) : bez.opis) + " |";
             same = same && bez.ok() && takie_same(plik, plik_bez);

@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "lsystem.h"
+#include "skroty/konto.h"
 
 // Steps a run at a time, four at once, where the compiler can build them for
 // AVX2 and a processor may have it (chosen at run time). Not on Windows,
@@ -76,10 +77,18 @@ namespace {
 
 struct Skompilowany;
 struct Stopnie;
-// A shortcut for a piece starting at heading j: true when it did the
+// A try of the table for a piece starting at heading j: its guard (cheap:
+// whether it may apply at all) and its attempt (true when it did the
 // piece's whole job, false when it left the turtle and the image as they
-// were.
+// were).
+using Straz = bool (*)(const Skroty& sk, const Zolw& z, const Skompilowany& p, const Obraz& img);
 using Sposob = bool (*)(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img);
+bool straz_ponownie(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&);
+bool straz_krata(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&);
+bool straz_daleko(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&);
+bool straz_poza(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&);
+bool zawsze(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&) { return true; }
+bool ponownie_na_kracie(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool przeskok_na_kracie(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool powtorka(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool przeskok_daleki(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
@@ -88,30 +97,36 @@ bool w_ramce(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 
 struct Proba {
     Skrot skrot;
+    Straz straz;
     Sposob sposob;
 };
 constexpr Proba KOLEJNOSC[] = {
+    // balanced, from the very floats it was drawn from before: one jump to where it ended
+    {SKROT_ZMIENNE_PONOWNIE, straz_ponownie, ponownie_na_kracie},
     // wholly off the image by a whole pixel, on the lattice: one jump by its traces
-    {SKROT_KRATA, przeskok_na_kracie},
+    {SKROT_KRATA, straz_krata, przeskok_na_kracie},
     // on the lattice, from a start it was drawn from before: one jump by its traces
-    {SKROT_POWTORKA, powtorka},
+    {SKROT_POWTORKA, straz_krata, powtorka},
     // off the lattice, starting off the image, its widened box missing it: the spine alone
-    {SKROT_DALEKO, przeskok_daleki},
-    // starting off the image: followed without drawing, kept if it never reached it (tried less after misses)
-    {SKROT_NA_SUCHO, na_sucho},
+    {SKROT_DALEKO, straz_daleko, przeskok_daleki},
+    // starting off the image: followed without drawing, kept if it never reached it
+    {SKROT_NA_SUCHO, straz_poza, na_sucho},
     // its widened box known: the rows marked at once, the moves drawn without noting them
-    {SKROT_RAMKA, w_ramce},
+    {SKROT_RAMKA, zawsze, w_ramce},
 };
 
 // The same for a balanced piece's float moves, from the turtle's heading.
-using SposobZmienny = bool (*)(Zolw& z, const Skompilowany& p, Obraz& img);
-bool przeskok_zmienny(Zolw&, const Skompilowany&, Obraz&);
-bool w_ramce_zmienny(Zolw&, const Skompilowany&, Obraz&);
+using SposobZmienny = bool (*)(Skroty& sk, Zolw& z, const Skompilowany& p, Obraz& img);
+bool ponownie_zmienny(Skroty&, Zolw&, const Skompilowany&, Obraz&);
+bool przeskok_zmienny(Skroty&, Zolw&, const Skompilowany&, Obraz&);
+bool w_ramce_zmienny(Skroty&, Zolw&, const Skompilowany&, Obraz&);
 struct ProbaZmienna {
     Skrot skrot;
     SposobZmienny sposob;
 };
 constexpr ProbaZmienna KOLEJNOSC_ZMIENNE[] = {
+    // from the very floats it was drawn from before: one jump to where it ended
+    {SKROT_ZMIENNE_PONOWNIE, ponownie_zmienny},
     // its reach's widened box missing the image: the spine alone
     {SKROT_ZMIENNE_DALEKO, przeskok_zmienny},
     // its reach's widened box known: the rows marked at once, the moves drawn without noting them
@@ -339,11 +354,11 @@ bool stopnie_mozna(const Zolw& z) { return wlaczony(z, SKROT_STOPNIE) && z.dlugo
 
 // ---- the shortcuts' data ----
 
-// Dry runs that may meet the image in a row before they are thinned out.
-constexpr int NA_SUCHO_PROBY = 3;
-
 struct Skroty {
     Odpalenia odpalenia{};
+    Odmowy odmowy{};
+    // Each try's account (see skroty/konto.h), by its shortcut.
+    std::array<Konto, ILE_SKROTOW> konta{};
     const float przyrost;
     const int dlugosc;
     const bool calymi_stopniami;  // whether the exact-heading table takes whole-degree steps
@@ -364,8 +379,6 @@ struct Skroty {
         int x, y, j;
     };
     std::vector<Zapis> stos_na_sucho;  // saves of a dry run
-    int sucho_chybione = 0;            // dry runs in a row that met the image (capped)
-    unsigned sucho_pominiete = 0;      // chances of a dry run counted while they are thinned out
     bool bez_ruchu_F = false;          // zero steps: an F came, the start pixel is drawn
     // Traces of subtrees on the lattice, by symbol, level and heading class,
     // for the word `slady_slowa`.
@@ -1104,22 +1117,23 @@ bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& i
     return true;
 }
 
+// The guards: a piece on the lattice from whole places; off the lattice
+// and starting off the image; starting off the image.
+bool straz_krata(const Skroty& sk, const Zolw& z, const Skompilowany&, const Obraz&) {
+    return sk.krata && z.px == std::floor(z.px) && z.py == std::floor(z.py);
+}
+bool straz_daleko(const Skroty& sk, const Zolw& z, const Skompilowany&, const Obraz& img) {
+    return !sk.krata && stoi_poza(z, img);
+}
+bool straz_poza(const Skroty&, const Zolw& z, const Skompilowany&, const Obraz& img) { return stoi_poza(z, img); }
+
+// The dry run: the piece followed without drawing, kept if it never
+// reached the image.
 bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
-    if (!stoi_poza(z, img)) return false;
-    // After more than NA_SUCHO_PROBY misses in a row, only every 2nd, 4th,
-    // ... at most 64th chance is taken: a figure along the image's edge
-    // would otherwise follow nearly every piece twice.
-    if (sk.sucho_chybione > NA_SUCHO_PROBY) {
-        const unsigned co_ile = 1u << std::min(sk.sucho_chybione - NA_SUCHO_PROBY, 6);
-        if (++sk.sucho_pominiete % co_ile != 0) return false;
-    }
     const Sucho s = po_suchu(sk, z, p.ruchy, j);
     // Truncation keeps order, so every line end lies in this box.
-    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys)) {
-        sk.sucho_chybione = std::min(sk.sucho_chybione + 1, NA_SUCHO_PROBY + 6);
+    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys))
         return false;
-    }
-    sk.sucho_chybione = 0;
     zostaw_po_suchu(sk, z, s);
     return true;
 }
@@ -1905,7 +1919,7 @@ bool ramka_zasiegu(const Zolw& z, const Skompilowany& p, double& lox, double& hi
 
 // Nothing of the piece is drawn, and only its spine is followed, with the
 // turtle's float sums, to find where it leaves the turtle.
-bool przeskok_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
+bool przeskok_zmienny(Skroty&, Zolw& z, const Skompilowany& p, Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka_zasiegu(z, p, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
     // A piece without brackets is its own spine: from a heading it came from
@@ -1937,7 +1951,7 @@ bool przeskok_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
 
 // Marks at once the image's rows within the reach's box, so that the lines
 // drawn there need not.
-bool w_ramce_zmienny(Zolw& z, const Skompilowany& p, Obraz& img) {
+bool w_ramce_zmienny(Skroty&, Zolw& z, const Skompilowany& p, Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka_zasiegu(z, p, lox, hix, loy, hiy)) return false;
     oznacz_wiersze(img, loy, hiy);
@@ -2134,6 +2148,8 @@ void bez_ruchu_koniec(Zolw& z, Obraz& img) {
 }
 
 Odpalenia odpalenia(const Zolw& z) { return z.skroty ? z.skroty->odpalenia : Odpalenia{}; }
+Odmowy odmowy(const Zolw& z) { return z.skroty ? z.skroty->odmowy : Odmowy{}; }
+const char* const NAZWY_POWODOW[ILE_POWODOW] = {"guard", "backed off", "refused"};
 
 std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img) {
     return po_obrotach<Pioro>(z, s, n, img);
@@ -2141,6 +2157,103 @@ std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img
 std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie) {
     return po_obrotach<PioroZapisu>(z, s, n, linie);
 }
+
+namespace {
+
+// What a start noted for piece again may take, about: the entry and the
+// map's own bookkeeping.
+constexpr std::size_t BAJTY_PONOWNEGO = sizeof(Skroty::StartKawalka) + sizeof(Skroty::KoniecKawalka) + 32;
+constexpr std::size_t PAMIEC_PONOWNYCH = std::size_t{1} << 20;  // bytes of them, at most
+
+// The turtle's start for piece again.
+Skroty::StartKawalka start_kawalka(const Zolw& z, const Kawalek& kw) {
+    return {static_cast<std::uint32_t>(kw.nr), bity_liczby(z.px), bity_liczby(z.py), bity_liczby(z.kat),
+            bity_liczby(z.b), bity_liczby(z.a)};
+}
+
+// Piece again: a balanced piece drawn into `img` before from the very
+// floats the turtle has now walks the same way, whichever way it was
+// carried out, its every pixel white by then: the turtle goes straight to
+// where it ended. The starts are forgotten with another image.
+bool kawalek_ponownie(Skroty& sk, Zolw& z, const Skroty::StartKawalka& st, const Obraz& img) {
+    if (sk.ponowne_obrazu != &img) {
+        sk.ponowne.clear();
+        sk.ponowne_bajty = 0;
+        sk.ponowne_obrazu = &img;
+    }
+    const auto it = sk.ponowne.find(st);
+    if (it == sk.ponowne.end()) return false;
+    const Skroty::KoniecKawalka& k = it->second;
+    z.odloz(k.x, k.y, k.b, k.a);
+    z.kat = k.kat;
+    return true;
+}
+
+// Notes where the balanced piece that started at `st` left the turtle.
+void zapamietaj_kawalek(Skroty& sk, const Zolw& z, const Skroty::StartKawalka& st) {
+    if (sk.ponowne_bajty + BAJTY_PONOWNEGO > PAMIEC_PONOWNYCH) return;
+    if (sk.ponowne.emplace(st, Skroty::KoniecKawalka{z.px, z.py, z.kat, z.b, z.a}).second)
+        sk.ponowne_bajty += BAJTY_PONOWNEGO;
+}
+
+bool straz_ponownie(const Skroty&, const Zolw&, const Skompilowany& p, const Obraz&) { return p.zrownowazony; }
+bool ponownie_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int, Obraz& img) {
+    return kawalek_ponownie(sk, z, start_kawalka(z, *p.kw), img);
+}
+bool ponownie_zmienny(Skroty& sk, Zolw& z, const Skompilowany& p, Obraz& img) {
+    return kawalek_ponownie(sk, z, start_kawalka(z, *p.kw), img);
+}
+
+// The chances one piece gave the tries of a table: which were tried, and
+// the clock when each came. Once the piece is done, each try's account
+// is charged the time from its chance to the end, per symbol of the piece.
+struct Szanse {
+    struct Szansa {
+        Skrot skrot;
+        bool sprobowany;
+        std::uint64_t od;
+    };
+    Szansa s[8];
+    int n = 0;
+    // Whether the try is to be tried at this chance (its guard held): as
+    // its account says, where the drawing lets the accounts keep tries back.
+    const bool rozliczane;
+    bool szansa(Skroty& sk, Skrot skrot) {
+        const bool sprobowac = !rozliczane || sk.konta[skrot].probowac();
+        s[n++] = {skrot, sprobowac, tiki()};
+        if (!sprobowac) ++sk.odmowy[skrot][POWOD_WYCOFANY];
+        return sprobowac;
+    }
+    void rozlicz(Skroty& sk, std::size_t symbole) const {
+        if (!rozliczane) return;
+        const std::uint64_t koniec = tiki();
+        const double na = 1.0 / static_cast<double>(std::max<std::size_t>(symbole, 1));
+        for (int i = 0; i < n; ++i) sk.konta[s[i].skrot].rozlicz(s[i].sprobowany, static_cast<double>(koniec - s[i].od) * na);
+    }
+};
+
+// The tries of `tabela` in order, each switched on, its guard holding and
+// its account willing, until one fires: which one (ILE_SKROTOW: none).
+// `straz(proba)`: its guard; `sposob(proba)`: its attempt.
+template <class Tabela, class Straz_, class Sposob_>
+Skrot przez_tabele(Skroty& sk, const Zolw& z, const Tabela& tabela, Szanse& sz, Straz_&& straz, Sposob_&& sposob) {
+    for (const auto& proba : tabela) {
+        if (!wlaczony(z, proba.skrot)) continue;
+        if (!straz(proba)) {
+            ++sk.odmowy[proba.skrot][POWOD_STRAZ];
+            continue;
+        }
+        if (!sz.szansa(sk, proba.skrot)) continue;
+        if (sposob(proba)) {
+            ++sk.odpalenia[proba.skrot];
+            return proba.skrot;
+        }
+        ++sk.odmowy[proba.skrot][POWOD_ODMOWA];
+    }
+    return ILE_SKROTOW;
+}
+
+}  // namespace
 
 bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     if (!wlaczony(z, SKROT_KIERUNKI)) return false;
@@ -2159,73 +2272,18 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     ++sk.odpalenia[SKROT_KIERUNKI];
     if (!p.samodzielny) ++sk.odpalenia[SKROT_WSPOLNY];
     sk.start_czeka = false;
-    bool wziety = false;
-    for (const Proba& proba : KOLEJNOSC) {
-        if (wlaczony(z, proba.skrot) && proba.sposob(sk, z, p, j, img)) {
-            ++sk.odpalenia[proba.skrot];
-            wziety = true;
-            break;
-        }
-    }
-    if (!wziety) narysuj_ruchy<Pioro>(sk, z, p, j, img);
+    const Skroty::StartKawalka st = start_kawalka(z, kw);
+    Szanse sz{{}, 0, (z.skroty_wlaczone & WYCOFYWANIE) != 0};
+    const Skrot wziety = przez_tabele(
+        sk, z, KOLEJNOSC, sz, [&](const Proba& pr) { return pr.straz(sk, z, p, img); },
+        [&](const Proba& pr) { return pr.sposob(sk, z, p, j, img); });
+    if (wziety == ILE_SKROTOW) narysuj_ruchy<Pioro>(sk, z, p, j, img);
     zapamietaj_start(sk);
+    if (wziety != SKROT_ZMIENNE_PONOWNIE && p.zrownowazony && wlaczony(z, SKROT_ZMIENNE_PONOWNIE))
+        zapamietaj_kawalek(sk, z, st);
+    sz.rozlicz(sk, kw.tekst.size());
     return true;
 }
-
-namespace {
-
-// What a start noted for piece again may take, about: the entry and the
-// map's own bookkeeping.
-constexpr std::size_t BAJTY_PONOWNEGO = sizeof(Skroty::StartKawalka) + sizeof(Skroty::KoniecKawalka) + 32;
-constexpr std::size_t PAMIEC_PONOWNYCH = std::size_t{1} << 20;  // bytes of them, at most
-
-// The turtle's start for piece again.
-Skroty::StartKawalka start_kawalka(const Zolw& z, const Kawalek& kw) {
-    return {static_cast<std::uint32_t>(kw.nr), bity_liczby(z.px), bity_liczby(z.py), bity_liczby(z.kat),
-            bity_liczby(z.b), bity_liczby(z.a)};
-}
-
-// Piece again: a balanced piece drawn into `img` before from the very
-// floats the turtle has now walks the same way, its every pixel white by
-// then: the turtle goes straight to where it ended. The starts are
-// forgotten with another image.
-bool kawalek_ponownie(Zolw& z, const Skroty::StartKawalka& st, const Obraz& img) {
-    Skroty& sk = dane(z);
-    if (sk.ponowne_obrazu != &img) {
-        sk.ponowne.clear();
-        sk.ponowne_bajty = 0;
-        sk.ponowne_obrazu = &img;
-    }
-    const auto it = sk.ponowne.find(st);
-    if (it == sk.ponowne.end()) return false;
-    const Skroty::KoniecKawalka& k = it->second;
-    z.odloz(k.x, k.y, k.b, k.a);
-    z.kat = k.kat;
-    return true;
-}
-
-// Notes where the balanced piece that started at `st` left the turtle.
-void zapamietaj_kawalek(Zolw& z, const Skroty::StartKawalka& st) {
-    Skroty& sk = dane(z);
-    if (sk.ponowne_bajty + BAJTY_PONOWNEGO > PAMIEC_PONOWNYCH) return;
-    if (sk.ponowne.emplace(st, Skroty::KoniecKawalka{z.px, z.py, z.kat, z.b, z.a}).second)
-        sk.ponowne_bajty += BAJTY_PONOWNEGO;
-}
-
-// A balanced piece's float moves by the first float shortcut that takes
-// them, or drawn noting rows.
-void zmienne_zrownowazone(Zolw& z, const Skompilowany& p, Obraz& img) {
-    Skroty& sk = dane(z);
-    for (const ProbaZmienna& proba : KOLEJNOSC_ZMIENNE) {
-        if (wlaczony(z, proba.skrot) && proba.sposob(z, p, img)) {
-            ++sk.odpalenia[proba.skrot];
-            return;
-        }
-    }
-    narysuj_zmienne<Pioro>(z, p, img);
-}
-
-}  // namespace
 
 bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
     // A NaN angle would come out with its sign flipped as -p (KursZmienny).
@@ -2239,14 +2297,15 @@ bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
         narysuj_zmienne<Pioro>(z, p, img);
         return true;
     }
-    const bool ponownie = wlaczony(z, SKROT_ZMIENNE_PONOWNIE);
     const Skroty::StartKawalka st = start_kawalka(z, kw);
-    if (ponownie && kawalek_ponownie(z, st, img)) {
-        ++sk.odpalenia[SKROT_ZMIENNE_PONOWNIE];
-        return true;
-    }
-    zmienne_zrownowazone(z, p, img);
-    if (ponownie) zapamietaj_kawalek(z, st);
+    Szanse sz{{}, 0, (z.skroty_wlaczone & WYCOFYWANIE) != 0};
+    const Skrot wziety = przez_tabele(
+        sk, z, KOLEJNOSC_ZMIENNE, sz, [](const ProbaZmienna&) { return true; },
+        [&](const ProbaZmienna& pr) { return pr.sposob(sk, z, p, img); });
+    if (wziety == ILE_SKROTOW) narysuj_zmienne<Pioro>(z, p, img);
+    if (wziety != SKROT_ZMIENNE_PONOWNIE && p.zrownowazony && wlaczony(z, SKROT_ZMIENNE_PONOWNIE))
+        zapamietaj_kawalek(sk, z, st);
+    sz.rozlicz(sk, kw.tekst.size());
     return true;
 }
 

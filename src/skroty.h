@@ -40,12 +40,23 @@ enum Skrot : unsigned {
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
 constexpr std::uint32_t WSZYSTKIE_SKROTY = (1u << ILE_SKROTOW) - 1;
+// Not a shortcut: whether the tries' accounts may keep back a try that does
+// not pay (see skroty/konto.h). On in a turtle's default mask; tests that
+// count where a shortcut fires leave it off, so that it fires wherever it can.
+constexpr std::uint32_t WYCOFYWANIE = 1u << 31;
 // Their names in the benchmark's and the tests' output.
 extern const char* const NAZWY_SKROTOW[ILE_SKROTOW];
 
 // How often each shortcut fired since the turtle's start().
 using Odpalenia = std::array<std::uint64_t, ILE_SKROTOW>;
 Odpalenia odpalenia(const Zolw& z);
+// How often each try of the table did not fire since the turtle's start(),
+// by reason: its guard said it could not apply, its account kept it back
+// (it was not paying: see skroty/konto.h), or it was tried and refused.
+enum Powod : unsigned { POWOD_STRAZ, POWOD_WYCOFANY, POWOD_ODMOWA, ILE_POWODOW };
+extern const char* const NAZWY_POWODOW[ILE_POWODOW];
+using Odmowy = std::array<std::array<std::uint64_t, ILE_POWODOW>, ILE_SKROTOW>;
+Odmowy odmowy(const Zolw& z);
 
 // Carries out symbols from the start of `s`, drawing into `img` (or writing
 // the lines down), with the heading as a whole number of turns for as long

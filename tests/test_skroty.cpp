@@ -159,7 +159,9 @@ private:
 
 // The masks every definition is drawn with: all shortcuts, each one off, none.
 std::vector<std::uint32_t> maski() {
-    std::vector<std::uint32_t> m{WSZYSTKIE_SKROTY};
+    // All of them, the accounts keeping back those that do not pay (as a
+    // drawing has them), then every one tried wherever it can be.
+    std::vector<std::uint32_t> m{WSZYSTKIE_SKROTY | WYCOFYWANIE, WSZYSTKIE_SKROTY};
     for (unsigned s = 0; s < ILE_SKROTOW; ++s) m.push_back(WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(s)));
     m.push_back(0);
     return m;
@@ -167,6 +169,7 @@ std::vector<std::uint32_t> maski() {
 
 std::string nazwa_maski(std::uint32_t m) {
     if (m == WSZYSTKIE_SKROTY) return "all shortcuts";
+    if (m == (WSZYSTKIE_SKROTY | WYCOFYWANIE)) return "all shortcuts, backing off";
     if (m == 0) return "no shortcuts";
     for (unsigned s = 0; s < ILE_SKROTOW; ++s)
         if (m == (WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(s)))) return std::string("all but ") + NAZWY_SKROTOW[s];
@@ -493,7 +496,8 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
         Obraz obrazy[2] = {Obraz(1920, 1080), Obraz(1920, 1080)};
         for (int wylaczony = 0; wylaczony < 2; ++wylaczony) {
             Zolw z;
-            if (wylaczony) z.skroty_wlaczone = WSZYSTKIE_SKROTY & ~bit(p.skrot);
+            // Every one tried wherever it can be, so that it fires wherever it can.
+            z.skroty_wlaczone = wylaczony ? WSZYSTKIE_SKROTY & ~bit(p.skrot) : WSZYSTKIE_SKROTY;
             z.start(1920, 1080, p.dl, w.przyrost_kat);
             rysuj_slowo(s, z, obrazy[wylaczony], false);
             const std::uint64_t ile = odpalenia(z)[p.skrot];
