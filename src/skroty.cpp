@@ -22,24 +22,19 @@
 // piece again: a balanced piece from the same floats (place, heading, step) as before: the same walk, its pixels white.
 // axis: a class of 0, 90, 180 or 270 degrees past 2^24: one step component steady, the other tiny, each heading's own.
 //
-// The shortcuts of a piece, once its heading is whole turns within the
-// exact range (for a piece going back past its own saves, with the shared
-// stack, every stretch's too), are tried in the order of KOLEJNOSC below;
-// the first that takes the piece ends it. When none does, its moves are
-// drawn noting rows line by line.
-//
-// A piece those leave to the symbols, its heading drifted off whole turns
-// or its angle not whole, runs its float moves instead: with the turtle's
-// own float sums, turn by turn, and steps by heading through the turtle's
-// cache, the balanced ones first offered to KOLEJNOSC_ZMIENNE below. A
-// balanced piece from the very floats it was drawn from before is one jump
-// (piece again); drawn (by the float box test or not) from a heading it came
-// from before, it takes its steps from the step memo instead; from another past
-// 2^24, where its headings stay in their binade, it takes them by its net
-// turns from the step window (no float sums for its turns). Before any of
-// that, once the heading is whole past 2^24, the drawing's loop offers each
-// expansion to the float repeat (powtorka_zmienna), and a piece with goings
-// back is taken part by part where its parts may be found so.
+// Every prepared piece goes through one table of tries (TABELA below), in
+// its order, for both families: the exact family while its heading is
+// whole turns within the exact range (for a piece going back past its own
+// saves, with the shared stack, every stretch's too), else the float family
+// (its float moves, with the turtle's own float sums, turn by turn, and
+// steps by heading through the turtle's cache). Each try has its guard and
+// its account (skroty/konto.h), which keeps it back while it costs more
+// than it spares; the first that fires ends the piece, and when none does,
+// its moves are drawn noting rows line by line by its family's way (the
+// float family's from the step memo, or by its net turns from the step
+// window, where they hold). The ways that are not tries are listed in
+// SPOSOBY; the driver (turtle.cpp) offers each expansion to the float
+// repeat (powtorka_zmienna) and the subtree jump before it is opened.
 #include "skroty.h"
 
 #include <algorithm>
@@ -77,61 +72,91 @@ namespace {
 
 struct Skompilowany;
 struct Stopnie;
-// A try of the table for a piece starting at heading j: its guard (cheap:
-// whether it may apply at all) and its attempt (true when it did the
-// piece's whole job, false when it left the turtle and the image as they
-// were).
-using Straz = bool (*)(const Skroty& sk, const Zolw& z, const Skompilowany& p, const Obraz& img);
-using Sposob = bool (*)(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img);
-bool straz_ponownie(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&);
-bool straz_krata(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&);
-bool straz_daleko(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&);
-bool straz_poza(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&);
-bool zawsze(const Skroty&, const Zolw&, const Skompilowany&, const Obraz&) { return true; }
-bool ponownie_na_kracie(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
+bool przeskok_ponowny(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool przeskok_na_kracie(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool powtorka(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool przeskok_daleki(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool na_sucho(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool w_ramce(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
-
-struct Proba {
-    Skrot skrot;
-    Straz straz;
-    Sposob sposob;
-};
-constexpr Proba KOLEJNOSC[] = {
-    // balanced, from the very floats it was drawn from before: one jump to where it ended
-    {SKROT_ZMIENNE_PONOWNIE, straz_ponownie, ponownie_na_kracie},
-    // wholly off the image by a whole pixel, on the lattice: one jump by its traces
-    {SKROT_KRATA, straz_krata, przeskok_na_kracie},
-    // on the lattice, from a start it was drawn from before: one jump by its traces
-    {SKROT_POWTORKA, straz_krata, powtorka},
-    // off the lattice, starting off the image, its widened box missing it: the spine alone
-    {SKROT_DALEKO, straz_daleko, przeskok_daleki},
-    // starting off the image: followed without drawing, kept if it never reached it
-    {SKROT_NA_SUCHO, straz_poza, na_sucho},
-    // its widened box known: the rows marked at once, the moves drawn without noting them
-    {SKROT_RAMKA, zawsze, w_ramce},
-};
-
-// The same for a balanced piece's float moves, from the turtle's heading.
-using SposobZmienny = bool (*)(Skroty& sk, Zolw& z, const Skompilowany& p, Obraz& img);
-bool ponownie_zmienny(Skroty&, Zolw&, const Skompilowany&, Obraz&);
 bool przeskok_zmienny(Skroty&, Zolw&, const Skompilowany&, Obraz&);
 bool w_ramce_zmienny(Skroty&, Zolw&, const Skompilowany&, Obraz&);
-struct ProbaZmienna {
+
+// A piece as the table's tries see it: its moves, and whether its heading
+// is whole turns within the exact range (then j of them, its table filled
+// for every heading it takes: the exact family) or not (the float family,
+// its float moves made).
+struct Stan {
+    Skroty& sk;
+    Zolw& z;
+    const Skompilowany& p;
+    Obraz& img;
+    const bool dokladny;
+    const int j;
+};
+bool zrownowazony(const Stan& s);
+bool na_kracie_mozna(const Stan& s);
+bool zmienny_poza(const Stan& s);
+bool dokladny_poza_kraty(const Stan& s);
+bool dokladny_poza(const Stan& s);
+bool dokladny(const Stan& s);
+bool zmienny_zrownowazony(const Stan& s);
+
+// The table: the tries a piece is offered, in order; the first that fires
+// does the piece's whole job (an attempt that refuses leaves the turtle and
+// the image as they were); when none does, its moves are drawn noting rows
+// line by line, by its family's way. Each try: its guard (cheap: whether it
+// may apply at all) and its attempt. Before every attempt the try's account
+// (skroty/konto.h) says whether it is paying; a guard's no, the account's
+// and the attempt's are counted apart (Odmowy). The order is by measurement
+// (bench --shortcuts): the cheap jumps first, the dearer ones after.
+struct Proba {
     Skrot skrot;
-    SposobZmienny sposob;
+    bool (*straz)(const Stan&);
+    bool (*sposob)(Stan&);
 };
-constexpr ProbaZmienna KOLEJNOSC_ZMIENNE[] = {
-    // from the very floats it was drawn from before: one jump to where it ended
-    {SKROT_ZMIENNE_PONOWNIE, ponownie_zmienny},
-    // its reach's widened box missing the image: the spine alone
-    {SKROT_ZMIENNE_DALEKO, przeskok_zmienny},
-    // its reach's widened box known: the rows marked at once, the moves drawn without noting them
-    {SKROT_ZMIENNE_RAMKA, w_ramce_zmienny},
+constexpr Proba TABELA[] = {
+    // balanced, from the very floats it was drawn from before: one jump to where it ended
+    {SKROT_ZMIENNE_PONOWNIE, zrownowazony, [](Stan& s) { return przeskok_ponowny(s.sk, s.z, s.p, s.j, s.img); }},
+    // wholly off the image by a whole pixel, on the lattice: one jump by its traces
+    {SKROT_KRATA, na_kracie_mozna, [](Stan& s) { return przeskok_na_kracie(s.sk, s.z, s.p, s.j, s.img); }},
+    // on the lattice, from a start it was drawn from before: one jump by its traces
+    {SKROT_POWTORKA, na_kracie_mozna, [](Stan& s) { return powtorka(s.sk, s.z, s.p, s.j, s.img); }},
+    // balanced, starting off the image, its reach's widened box missing it: the spine alone
+    {SKROT_ZMIENNE_DALEKO, zmienny_poza, [](Stan& s) { return przeskok_zmienny(s.sk, s.z, s.p, s.img); }},
+    // off the lattice, starting off the image, its traces' widened box missing it: the spine alone
+    {SKROT_DALEKO, dokladny_poza_kraty, [](Stan& s) { return przeskok_daleki(s.sk, s.z, s.p, s.j, s.img); }},
+    // starting off the image: followed without drawing, kept if it never reached it
+    {SKROT_NA_SUCHO, dokladny_poza, [](Stan& s) { return na_sucho(s.sk, s.z, s.p, s.j, s.img); }},
+    // its traces' widened box known: the rows marked at once, the moves drawn without noting them
+    {SKROT_RAMKA, dokladny, [](Stan& s) { return w_ramce(s.sk, s.z, s.p, s.j, s.img); }},
+    // balanced, its reach's widened box known: the same by its float moves
+    {SKROT_ZMIENNE_RAMKA, zmienny_zrownowazony, [](Stan& s) { return w_ramce_zmienny(s.sk, s.z, s.p, s.img); }},
 };
+
+// The shortcuts that are not tries of the table but ways of carrying the
+// word out, with where they act; with the table, every shortcut once.
+constexpr Skrot SPOSOBY[] = {
+    SKROT_KIERUNKI,          // exact headings: a piece (and a run of symbols) by its compiled moves, a turn a look-up
+    SKROT_WSPOLNY,           // shared stack: the exact family for a piece going back past its own saves
+    SKROT_ZMIENNE,           // float moves: the float family, a piece's moves with the turtle's float sums
+    SKROT_ZMIENNE_PAMIEC,    // float step memo: the float family's drawing, from a heading it came from before
+    SKROT_ZMIENNE_OBROTY,    // net-turn steps: the float family's drawing past 2^24, its steps by net turns
+    SKROT_STOPNIE,           // whole-degree steps: every step the library would compute, where they know it
+    SKROT_ZERO,              // zero steps: length 0, the whole drawing the start pixel (the driver)
+    SKROT_DRZEWO,            // subtree jump: a whole expansion off the image on the lattice (the driver)
+    SKROT_ZMIENNE_POWTORKA,  // float repeat: an expansion from a start drawn from before (the driver)
+    SKROT_ZMIENNE_OSIE,      // float repeat on the axes: the float repeat's headings on an axis
+};
+constexpr bool kazdy_raz() {
+    for (unsigned k = 0; k < ILE_SKROTOW; ++k) {
+        int ile = 0;
+        for (const Proba& p : TABELA) ile += p.skrot == k;
+        for (const Skrot s : SPOSOBY) ile += s == k;
+        if (ile != 1) return false;
+    }
+    return true;
+}
+static_assert(kazdy_raz(), "every shortcut once: a try of TABELA or a way of SPOSOBY");
 
 // ---- moves ----
 
@@ -1116,16 +1141,6 @@ bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& i
     zostaw(z, k.x, k.y, k.j, k.sb, k.sa);
     return true;
 }
-
-// The guards: a piece on the lattice from whole places; off the lattice
-// and starting off the image; starting off the image.
-bool straz_krata(const Skroty& sk, const Zolw& z, const Skompilowany&, const Obraz&) {
-    return sk.krata && z.px == std::floor(z.px) && z.py == std::floor(z.py);
-}
-bool straz_daleko(const Skroty& sk, const Zolw& z, const Skompilowany&, const Obraz& img) {
-    return !sk.krata && stoi_poza(z, img);
-}
-bool straz_poza(const Skroty&, const Zolw& z, const Skompilowany&, const Obraz& img) { return stoi_poza(z, img); }
 
 // The dry run: the piece followed without drawing, kept if it never
 // reached the image.
@@ -2196,31 +2211,40 @@ void zapamietaj_kawalek(Skroty& sk, const Zolw& z, const Skroty::StartKawalka& s
         sk.ponowne_bajty += BAJTY_PONOWNEGO;
 }
 
-bool straz_ponownie(const Skroty&, const Zolw&, const Skompilowany& p, const Obraz&) { return p.zrownowazony; }
-bool ponownie_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int, Obraz& img) {
-    return kawalek_ponownie(sk, z, start_kawalka(z, *p.kw), img);
-}
-bool ponownie_zmienny(Skroty& sk, Zolw& z, const Skompilowany& p, Obraz& img) {
+bool przeskok_ponowny(Skroty& sk, Zolw& z, const Skompilowany& p, int, Obraz& img) {
     return kawalek_ponownie(sk, z, start_kawalka(z, *p.kw), img);
 }
 
-// The chances one piece gave the tries of a table: which were tried, and
-// the clock when each came. Once the piece is done, each try's account
-// is charged the time from its chance to the end, per symbol of the piece.
+// The guards of the table.
+bool zrownowazony(const Stan& s) { return s.p.zrownowazony; }
+bool na_kracie_mozna(const Stan& s) {
+    return s.dokladny && s.sk.krata && s.z.px == std::floor(s.z.px) && s.z.py == std::floor(s.z.py);
+}
+bool zmienny_poza(const Stan& s) {
+    return s.p.zrownowazony && wlaczony(s.z, SKROT_ZMIENNE) && s.p.zmienne && stoi_poza(s.z, s.img);
+}
+bool dokladny_poza_kraty(const Stan& s) { return s.dokladny && !s.sk.krata && stoi_poza(s.z, s.img); }
+bool dokladny_poza(const Stan& s) { return s.dokladny && stoi_poza(s.z, s.img); }
+bool dokladny(const Stan& s) { return s.dokladny; }
+bool zmienny_zrownowazony(const Stan& s) { return !s.dokladny && s.p.zrownowazony; }
+
+// The chances one piece gave the tries of the table: which were tried, and
+// the clock when each came. Once the piece is done, each try's account is
+// charged the time from its chance to the end, per symbol of the piece.
 struct Szanse {
     struct Szansa {
         Skrot skrot;
         bool sprobowany;
         std::uint64_t od;
     };
-    Szansa s[8];
+    Szansa s[ILE_SKROTOW];
     int n = 0;
     // Whether the try is to be tried at this chance (its guard held): as
     // its account says, where the drawing lets the accounts keep tries back.
     const bool rozliczane;
     bool szansa(Skroty& sk, Skrot skrot) {
         const bool sprobowac = !rozliczane || sk.konta[skrot].probowac();
-        s[n++] = {skrot, sprobowac, tiki()};
+        s[n++] = {skrot, sprobowac, rozliczane ? tiki() : 0};
         if (!sprobowac) ++sk.odmowy[skrot][POWOD_WYCOFANY];
         return sprobowac;
     }
@@ -2232,19 +2256,18 @@ struct Szanse {
     }
 };
 
-// The tries of `tabela` in order, each switched on, its guard holding and
+// The tries of the table in order, each switched on, its guard holding and
 // its account willing, until one fires: which one (ILE_SKROTOW: none).
-// `straz(proba)`: its guard; `sposob(proba)`: its attempt.
-template <class Tabela, class Straz_, class Sposob_>
-Skrot przez_tabele(Skroty& sk, const Zolw& z, const Tabela& tabela, Szanse& sz, Straz_&& straz, Sposob_&& sposob) {
-    for (const auto& proba : tabela) {
-        if (!wlaczony(z, proba.skrot)) continue;
-        if (!straz(proba)) {
+Skrot przez_tabele(Stan& st, Szanse& sz) {
+    Skroty& sk = st.sk;
+    for (const Proba& proba : TABELA) {
+        if (!wlaczony(st.z, proba.skrot)) continue;
+        if (!proba.straz(st)) {
             ++sk.odmowy[proba.skrot][POWOD_STRAZ];
             continue;
         }
         if (!sz.szansa(sk, proba.skrot)) continue;
-        if (sposob(proba)) {
+        if (proba.sposob(st)) {
             ++sk.odpalenia[proba.skrot];
             return proba.skrot;
         }
@@ -2253,15 +2276,12 @@ Skrot przez_tabele(Skroty& sk, const Zolw& z, const Tabela& tabela, Szanse& sz, 
     return ILE_SKROTOW;
 }
 
-}  // namespace
-
-bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
-    if (!wlaczony(z, SKROT_KIERUNKI)) return false;
-    Skroty& sk = dane(z);
-    int j = 0;
-    if (!sk.wielokrotnosc(z.kat, j)) return false;
-    const Skompilowany& p = sk.skompilowany(kw);
-    if (p.ruchy.empty() || (!p.samodzielny && !wlaczony(z, SKROT_WSPOLNY))) return false;
+// Whether the piece's heading is whole turns that the exact family can
+// follow through all of it (j then, the table filled for every heading it
+// takes, the shortcuts' per-piece state reset).
+bool dokladnie(Skroty& sk, Zolw& z, const Skompilowany& p, int& j) {
+    if (!wlaczony(z, SKROT_KIERUNKI) || !sk.wielokrotnosc(z.kat, j)) return false;
+    if (!p.samodzielny && !wlaczony(z, SKROT_WSPOLNY)) return false;
     zapomnij_obrysy(sk);
     // Rare: a heading near the table's end; its symbols leave the table
     // exactly where it stops holding.
@@ -2269,42 +2289,45 @@ bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
     if (!obroty_ruchow(sk, z, p, j, od, do_)) return false;
     if (od < sk.wypelnione_od || do_ > sk.wypelnione_do) sk.wypelnij(od, do_);
     sk.stos_j.clear();
+    sk.start_czeka = false;
     ++sk.odpalenia[SKROT_KIERUNKI];
     if (!p.samodzielny) ++sk.odpalenia[SKROT_WSPOLNY];
-    sk.start_czeka = false;
-    const Skroty::StartKawalka st = start_kawalka(z, kw);
-    Szanse sz{{}, 0, (z.skroty_wlaczone & WYCOFYWANIE) != 0};
-    const Skrot wziety = przez_tabele(
-        sk, z, KOLEJNOSC, sz, [&](const Proba& pr) { return pr.straz(sk, z, p, img); },
-        [&](const Proba& pr) { return pr.sposob(sk, z, p, j, img); });
-    if (wziety == ILE_SKROTOW) narysuj_ruchy<Pioro>(sk, z, p, j, img);
-    zapamietaj_start(sk);
-    if (wziety != SKROT_ZMIENNE_PONOWNIE && p.zrownowazony && wlaczony(z, SKROT_ZMIENNE_PONOWNIE))
-        zapamietaj_kawalek(sk, z, st);
-    sz.rozlicz(sk, kw.tekst.size());
     return true;
 }
 
-bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img) {
+// Whether the float family may take the piece (its float moves made then).
+bool zmiennie(const Zolw& z, const Skompilowany& p) {
     // A NaN angle would come out with its sign flipped as -p (KursZmienny).
     if (!wlaczony(z, SKROT_ZMIENNE) || std::isnan(z.przyrost)) return false;
+    if (!p.zmienne) skompiluj_zmienne(p);
+    return true;
+}
+
+}  // namespace
+
+bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
+    if (!(z.skroty_wlaczone & (bit(SKROT_KIERUNKI) | bit(SKROT_ZMIENNE)))) return false;
     Skroty& sk = dane(z);
     const Skompilowany& p = sk.skompilowany(kw);
     if (p.ruchy.empty()) return false;
-    if (!p.zmienne) skompiluj_zmienne(p);
-    ++sk.odpalenia[SKROT_ZMIENNE];
-    if (!p.zrownowazony) {
-        narysuj_zmienne<Pioro>(z, p, img);
-        return true;
-    }
-    const Skroty::StartKawalka st = start_kawalka(z, kw);
+    int j = 0;
+    const bool dokl = dokladnie(sk, z, p, j);
+    // The float moves, for the float family, and for a balanced piece of
+    // the exact family its float tries (made once a piece).
+    const bool zmienne = (!dokl || p.zrownowazony) && zmiennie(z, p);
+    if (!dokl && !zmienne) return false;
+    if (!dokl) ++sk.odpalenia[SKROT_ZMIENNE];
+    Stan st{sk, z, p, img, dokl, j};
+    const Skroty::StartKawalka start = start_kawalka(z, kw);
     Szanse sz{{}, 0, (z.skroty_wlaczone & WYCOFYWANIE) != 0};
-    const Skrot wziety = przez_tabele(
-        sk, z, KOLEJNOSC_ZMIENNE, sz, [](const ProbaZmienna&) { return true; },
-        [&](const ProbaZmienna& pr) { return pr.sposob(sk, z, p, img); });
-    if (wziety == ILE_SKROTOW) narysuj_zmienne<Pioro>(z, p, img);
+    const Skrot wziety = przez_tabele(st, sz);
+    if (wziety == ILE_SKROTOW) {
+        if (dokl) narysuj_ruchy<Pioro>(sk, z, p, j, img);
+        else narysuj_zmienne<Pioro>(z, p, img);
+    }
+    if (dokl) zapamietaj_start(sk);
     if (wziety != SKROT_ZMIENNE_PONOWNIE && p.zrownowazony && wlaczony(z, SKROT_ZMIENNE_PONOWNIE))
-        zapamietaj_kawalek(sk, z, st);
+        zapamietaj_kawalek(sk, z, start);
     sz.rozlicz(sk, kw.tekst.size());
     return true;
 }

@@ -65,16 +65,12 @@ Odmowy odmowy(const Zolw& z);
 std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img);
 std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie);
 
-// A prepared piece carried out through its compiled moves and whichever
-// shortcut takes it. False, with nothing changed, when its moves cannot be
-// used here; then its symbols must be carried out.
+// A prepared piece carried out through the table of tries (skroty.cpp):
+// by its compiled moves while its heading is whole turns within the exact
+// range, else by its float moves, whichever try takes it. False, with
+// nothing changed, when neither family may take it (switched off, or no
+// moves); then its symbols must be carried out.
 bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
-
-// A prepared piece whose heading is not whole turns (or that
-// wykonaj_kawalek did not take) carried out through its float moves and
-// whichever float shortcut takes it. False, with nothing changed, when
-// they are switched off.
-bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img);
 
 // The subtree jump: symbol c's whole expansion at `poziom` of the word `s`,
 // when on the lattice it stays off the image, as one jump by its trace.

@@ -105,7 +105,7 @@ struct Prowadzenie {
     }
     bool caly_kawalek(const Kawalek& k) {
         if (bez_ruchu_) bez_ruchu(z, k);
-        else if (!wykonaj_kawalek(z, k, img) && !wykonaj_kawalek_zmienny(z, k, img))
+        else if (!wykonaj_kawalek(z, k, img))
             wykonaj_w_obrazie(z, k.polecenia.data(), k.polecenia.size(), img);
         return po(k.tekst.size());
     }
