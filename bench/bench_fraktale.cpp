@@ -60,6 +60,7 @@
 #include "main.h"
 #include "obraz.h"
 #include "skroty.h"
+#include "prowadzenie.h"
 #include "turtle.h"
 
 namespace {
@@ -221,9 +222,10 @@ Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& pl
         return wy;
     }
     Zolw z;
-    z.skroty_wlaczone = maska;
+    SkrotyRysunku skroty;
+    skroty.wlaczone = maska;
     z.start(SZER, WYS, dl, w.przyrost_kat);
-    rysuj_slowo(s, z, img, false);
+    rysuj_slowo(s, z, img, false, nullptr, &skroty);
     const auto t2 = Zegar::now();
     wy.symbole = s.dlugosc().w;
     wy.f = s.ile_F().w;

@@ -12,6 +12,7 @@
 #include "lsystem.h"
 #include "platform.h"
 #include "teksty.h"
+#include "prowadzenie.h"
 #include "turtle.h"
 
 namespace {

@@ -50,16 +50,8 @@
 
 #include "lsystem.h"
 #include "skroty/konto.h"
+#include "stopnie.h"
 
-// Steps a run at a time, four at once, where the compiler can build them for
-// AVX2 and a processor may have it (chosen at run time). Not on Windows,
-// whose 64-bit stack GCC does not align for AVX's spills.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
-#define KROKI_AVX2 1
-#include <immintrin.h>
-#else
-#define KROKI_AVX2 0
-#endif
 
 const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump", "far jump", "dry run",
                                                 "box test", "zero steps", "subtree jump", "shared stack",
@@ -71,7 +63,6 @@ const char* const NAZWY_SKROTOW[ILE_SKROTOW] = {"exact headings", "lattice jump"
 namespace {
 
 struct Skompilowany;
-struct Stopnie;
 bool przeskok_ponowny(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool przeskok_na_kracie(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
 bool powtorka(Skroty&, Zolw&, const Skompilowany&, int, Obraz&);
@@ -362,18 +353,9 @@ __attribute__((always_inline)) inline void krok_z(const float* srodek, int j, fl
     sa = srodek[2 * static_cast<std::ptrdiff_t>(j) + 1];
 }
 
-bool wlaczony(const Zolw& z, Skrot s) { return (z.skroty_wlaczone & bit(s)) != 0; }
+bool wlaczony(const Skroty& sk, Skrot s);
 
-// A float's bits.
-__attribute__((always_inline)) inline std::uint32_t bity_liczby(float v) {
-    std::uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
-// Whether a drawing takes whole-degree steps: the shortcut on, and the
-// steps not zero.
-bool stopnie_mozna(const Zolw& z) { return wlaczony(z, SKROT_STOPNIE) && z.dlugosc != 0; }
 
 }  // namespace
 
@@ -386,7 +368,8 @@ struct Skroty {
     std::array<Konto, ILE_SKROTOW> konta{};
     const float przyrost;
     const int dlugosc;
-    const bool calymi_stopniami;  // whether the exact-heading table takes whole-degree steps
+    const std::uint32_t wlaczone;  // which shortcuts the drawing may take (the bits of skroty.h)
+    KrokiStopni& stopnie;          // the turtle's whole-degree steps
     // The exact-heading table: (b, a) for j in [-zakres, zakres]; zakres 0:
     // not available. Only [wypelnione_od, wypelnione_do] is filled.
     int zakres = 0;
@@ -433,7 +416,6 @@ struct Skroty {
     std::unordered_set<std::uint64_t> widziane;
     std::size_t pamietane_liczby = 0;  // floats kept in it
     std::vector<int> stos_pamieci;     // the saves of a piece drawn from it
-    std::unique_ptr<Stopnie> stopnie;  // whole-degree steps, made when first needed
     // The float repeat: what an expansion does to the heading's net turns
     // (by piece, or by symbol and level), and the walks noted from starts
     // in `przejscia_obrazu`, about `przejscia_bajty` bytes in all.
@@ -519,7 +501,7 @@ struct Skroty {
     std::vector<KrokKlasy> kroki_klas;
     std::vector<ZapisKlasy> zapisy_klas;
 
-    explicit Skroty(const Zolw& z);
+    Skroty(Zolw& z, std::uint32_t maska);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
 
     // The step for heading j, filling the table there first if need be.
@@ -543,9 +525,9 @@ struct Skroty {
     }
 };
 
-Skroty::Skroty(const Zolw& z)
+Skroty::Skroty(Zolw& z, std::uint32_t maska)
     : przyrost(z.przyrost), dlugosc(z.dlugosc),
-      calymi_stopniami(stopnie_mozna(z)) {
+      wlaczone(maska), stopnie(z.stopnie) {
     // Headings up to 2^24 are exact whole numbers in float; keep a margin
     // for the longest run of turns inside one prepared piece.
     const double p = std::fabs(static_cast<double>(przyrost));
@@ -568,13 +550,12 @@ Skroty::Skroty(const Zolw& z)
 }
 
 // Heading k's step from the whole-degree steps of sk, if it takes them.
-bool krok_tablicy(Skroty& sk, float k, float& b, float& a);
 
 void Skroty::wypelnij(int od, int do_) {
     auto licz = [this](int j) {
         float* e = srodek + 2 * static_cast<std::ptrdiff_t>(j);
         const float k = kat_obrotow(j, przyrost);
-        if (!krok_tablicy(*this, k, e[0], e[1])) krok_dla(k, dlugosc, e[0], e[1]);
+        if (!krok_z_tablicy(stopnie.tablica(), k, e[0], e[1])) krok_dla(k, dlugosc, e[0], e[1]);
         if (krata) {
             // The step must be exactly the length along the expected axis,
             // with a remainder across it too small to move any whole-number
@@ -601,10 +582,7 @@ void Skroty::wypelnij(int od, int do_) {
 
 namespace {
 
-Skroty& dane(Zolw& z) {
-    if (!z.skroty) z.skroty.reset(new Skroty(z));
-    return *z.skroty;
-}
+bool wlaczony(const Skroty& sk, Skrot s) { return (sk.wlaczone & bit(s)) != 0; }
 
 // Leaves the turtle at (x, y) with heading j turns and its step (sb, sa).
 void zostaw(Zolw& z, float x, float y, int j, float sb, float sa) {
@@ -672,9 +650,8 @@ struct KatDokladny {
 };
 
 template <class Pen, class Cel>
-std::size_t po_obrotach(Zolw& z, const char* s, std::size_t n, Cel& cel) {
-    if (!wlaczony(z, SKROT_KIERUNKI)) return 0;
-    Skroty& sk = dane(z);
+std::size_t po_obrotach(Skroty& sk, Zolw& z, const char* s, std::size_t n, Cel& cel) {
+    if (!wlaczony(sk, SKROT_KIERUNKI)) return 0;
     KatDokladny kierunek{sk, sk.zakres, 0};
     if (!sk.wielokrotnosc(z.kat, kierunek.j)) return 0;
     ++sk.odpalenia[SKROT_KIERUNKI];
@@ -1267,303 +1244,6 @@ void skompiluj_zmienne(const Skompilowany& p) {
     p.zmienne = true;
 }
 
-// ---- whole-degree steps ----
-//
-// A heading k of whole degrees becomes r = radiany(k), a tiny delta off k's
-// exact angle, so that cos r = cos(c + delta) for k's class c = k mod 360:
-// cos c - delta sin c to within delta^2. delta is found exactly, with
-// pi / 180 split in three (A and B of 28 bits, so that k A and k B are
-// exact for a k of float's 24 bits). Where the whole interval the library's
-// cos r may lie in (STOPNIE_BLAD around that) gives one float, that float is
-// the step's, and likewise for sin; otherwise the library computes it.
-constexpr double PI_180_A = 0x1.1df46a2p-6, PI_180_B = 0x1.4a74e46p-36, PI_180_C = -0x1.1f13a09916b7ap-65;
-constexpr double STOPNIE_DELTA = 0x1p-23;  // |delta| taken, at the most (it stays below 1e-8)
-// What the estimate may be off the library's cos or sin of |r| < 2^26 by:
-// the library's own error, the table's and the estimate's roundings (each
-// within 5.6e-17) and delta's square (within 3.1e-17).
-#if defined(__GLIBC__) && (defined(__x86_64__) || defined(__aarch64__))
-// glibc's cos and sin there are within 1 ulp (1.2e-16 here), after a
-// reduction of r (below 105414350) exact to 136 bits, so that a sine near 0
-// has all its bits right too: see z_osi.
-constexpr double STOPNIE_BLAD = 1e-15;
-constexpr bool STOPNIE_OSIE = true;
-#else
-// Elsewhere a pi of 64 bits reducing r, as x87 code does, may leave it off
-// by about 4e-12.
-constexpr double STOPNIE_BLAD = 2e-11;
-constexpr bool STOPNIE_OSIE = false;
-#endif
-
-// The most |delta| has for a whole float heading in [2^e, 2^(e+1)), e < 31:
-// 0x1.1p-57 * 2^e (up to 7.75e-9, at 2141824384; the tests try every one of
-// them), with double arithmetic as written (FLT_EVAL_METHOD 0), which
-// radiany's bits assume. Below 2^STOPNIE_E0 the bound of 2^STOPNIE_E0 is
-// taken: it is far below STOPNIE_BLAD already.
-constexpr double STOPNIE_DELTA_NA_BINADE = 0x1.1p-57;
-constexpr int STOPNIE_E0 = 20, STOPNIE_GRUPY = 31 - STOPNIE_E0;
-constexpr bool DELTA_STOPNI_ZNANA = FLT_EVAL_METHOD == 0;
-
-// The step of a heading of class c lying delta off the class's angle, from
-// the class's cos and sin, where the estimate leaves no doubt; false where
-// it does. Each of its roundings keeps order, so its four floats grow or
-// shrink with delta.
-__attribute__((always_inline)) inline bool z_klasy(const double* cs, double dl, int c,
-                                                   double delta, float& sb, float& sa) {
-    const double cos_ = cs[2 * c], sin_ = cs[2 * c + 1];
-    const double ec = cos_ - sin_ * delta, es = sin_ + cos_ * delta;
-    // Rounding keeps order: every value between the two ends gives theirs.
-    const float b1 = static_cast<float>((ec - STOPNIE_BLAD) * dl), b2 = static_cast<float>((ec + STOPNIE_BLAD) * dl);
-    const float a1 = static_cast<float>((es - STOPNIE_BLAD) * dl), a2 = static_cast<float>((es + STOPNIE_BLAD) * dl);
-    if (b1 != b2 || a1 != a2) return false;
-    sb = b1;
-    sa = a1;
-    return true;
-}
-
-// The step of axis c (0, 90, 180 or 270 degrees, plus a tiny delta) from its
-// long component j (cos delta, at this length) and its tiny one s (sin
-// delta): the signs of cos and sin there.
-__attribute__((always_inline)) inline void na_osi(int c, float j, float s, float& sb, float& sa) {
-    switch (c) {
-        case 0: sb = j, sa = s; break;
-        case 90: sb = -s, sa = j; break;
-        case 180: sb = -j, sa = -s; break;
-        default: sb = s, sa = -j; break;
-    }
-}
-
-// The step of a heading of class c on an axis (a multiple of 90) lying
-// delta off it, where the estimate leaves no doubt; false where it does.
-// There one of cos r and sin r is +-cos delta, within 3.1e-17 of +-1, and
-// the other +-sin delta, which with glibc's reduction is delta's value to
-// within an ulp of it and delta^3 / 6: a part in 2^51 at the most, besides
-// delta's own error (its split pi / 180 is off by a part in 2^117 of k).
-__attribute__((always_inline)) inline bool z_osi(int c, double delta, double kd, double dl, float& sb, float& sa) {
-    const double m = std::fabs(delta) * 0x1p-49 + std::fabs(kd) * 0x1p-100;
-    // At k = +-0, r is +-0 and so is its sine; delta, +0 both ways.
-    const double d = delta == 0 ? kd : delta;
-    const float s1 = static_cast<float>((d - m) * dl), s2 = static_cast<float>((d + m) * dl);
-    const float j1 = static_cast<float>((1 - STOPNIE_BLAD) * dl), j2 = static_cast<float>((1 + STOPNIE_BLAD) * dl);
-    if (s1 != s2 || j1 != j2) return false;
-    na_osi(c, j1, s1, sb, sa);
-    return true;
-}
-
-// The bound of |delta| taken for group g of headings: those in
-// [2^(STOPNIE_E0 + g), 2^(STOPNIE_E0 + g + 1)), and for g = 0 all below too.
-constexpr double delta_grupy(int g) { return STOPNIE_DELTA_NA_BINADE * static_cast<double>(1u << (STOPNIE_E0 + g)); }
-
-// The exponent of k's binade (k normal).
-__attribute__((always_inline)) inline int wykladnik(float k) {
-    return static_cast<int>(bity_liczby(k) >> 23 & 0xff) - 127;
-}
-
-// k's group, for a whole k with |k| < 2^31: from its exponent.
-__attribute__((always_inline)) inline int grupa_stopni(float k) {
-    const int e = wykladnik(k);
-    return e > STOPNIE_E0 ? e - STOPNIE_E0 : 0;
-}
-
-struct Stopnie {
-    // Each class's cos and sin side by side (cs_[2c], cs_[2c + 1]), to within an ulp.
-    alignas(16) double cs_[2 * 360];
-    // Where z_klasy gives one step at both ends of [-D, D], D the bound of
-    // |delta| for a group of headings, it gives that step for every delta
-    // between (its floats keep order): every heading of the class in the
-    // group has that step, and delta need not be found. For each group and
-    // class (wpis): that step, whether steady, and whether an axis (all bits
-    // set or none, for the steps a run at a time).
-    struct Wpis {
-        float b, a;
-        std::int32_t staly, osi;
-    };
-    alignas(16) Wpis wpisy_[STOPNIE_GRUPY * 360];
-    int stale_[STOPNIE_GRUPY];    // how many classes are so
-    // Whether on an axis the step's long component is one float for every
-    // heading (its other, about delta, being tiny).
-    bool osie_pewne;
-    float os_dl;                  // ... that float, at 0 degrees
-    double dl;                    // the segment length
-    std::uint64_t& trafienia;     // steps it gave: the shortcut's counter
-    const Wpis& wpis(int g, int c) const { return wpisy_[g * 360 + c]; }
-    // Twice the most an axis's tiny component of a step in group g may be
-    // (delta, and the library's error, at this length).
-    double drobny(int g) const { return 2 * (delta_grupy(g) + STOPNIE_BLAD) * std::fabs(dl); }
-    // How far off 0 a coordinate must lie for such a component to leave it
-    // as it is, whatever the heading: 2^m, from where the floats lie at
-    // least 2^(m - 24) apart, more than twice drobny.
-    double od_osi(int g) const { return std::ldexp(1.0, std::ilogb(drobny(g)) + 26); }
-    Stopnie(int dlugosc, std::uint64_t& licznik)
-        : osie_pewne(DELTA_STOPNI_ZNANA && static_cast<float>((1 - STOPNIE_BLAD) * dlugosc) ==
-                                               static_cast<float>((1 + STOPNIE_BLAD) * dlugosc)),
-          os_dl(static_cast<float>((1 - STOPNIE_BLAD) * dlugosc)), dl(dlugosc), trafienia(licznik) {
-        const long double pi = 3.14159265358979323846264338327950288L;
-        for (int c = 0; c < 360; ++c) {
-            cs_[2 * c] = static_cast<double>(std::cos(static_cast<long double>(c) * pi / 180.0L));
-            cs_[2 * c + 1] = static_cast<double>(std::sin(static_cast<long double>(c) * pi / 180.0L));
-        }
-        for (int g = 0; g < STOPNIE_GRUPY; ++g) {
-            stale_[g] = 0;
-            for (int c = 0; c < 360; ++c) {
-                float b = 0, a = 0, b2 = 0, a2 = 0;
-                const bool staly = DELTA_STOPNI_ZNANA && z_klasy(cs_, dl, c, -delta_grupy(g), b, a) &&
-                                   z_klasy(cs_, dl, c, delta_grupy(g), b2, a2) && b2 == b && a2 == a;
-                stale_[g] += staly;
-                wpisy_[g * 360 + c] = {b, a, staly ? -1 : 0, STOPNIE_OSIE && c % 90 == 0 ? -1 : 0};
-            }
-        }
-    }
-};
-
-// How far radiany(k) lies off k's exact angle.
-inline double delta_z(float k) {
-    const double kd = k;
-    return ((radiany(k) - kd * PI_180_A) - kd * PI_180_B) - kd * PI_180_C;
-}
-
-// The step of heading k of class c from its delta, when known so. Out of
-// the walks' loops: inlined, it slows the walks of headings not whole.
-__attribute__((noinline)) bool krok_z_delty(const Stopnie& t, float k, int c, float& sb, float& sa) {
-    const double delta = delta_z(k);
-    if (!(std::fabs(delta) <= STOPNIE_DELTA)) return false;
-    if (STOPNIE_OSIE && c % 90 == 0) return z_osi(c, delta, k, t.dl, sb, sa);
-    return z_klasy(t.cs_, t.dl, c, delta, sb, sa);
-}
-
-// The step of heading k when known so; false leaves (sb, sa) alone.
-__attribute__((always_inline)) inline bool krok_ze_stopni(const Stopnie& t, float k, float& sb, float& sa) {
-    if (!(std::fabs(k) < 2147483648.0f)) return false;
-    const std::int32_t ki = static_cast<std::int32_t>(k);
-    if (static_cast<float>(ki) != k) return false;  // not whole
-    int c = static_cast<int>(ki % 360);
-    if (c < 0) c += 360;
-    const Stopnie::Wpis& w = t.wpis(grupa_stopni(k), c);
-    if (w.staly) {
-        sb = w.b;
-        sa = w.a;
-        return true;
-    }
-    return krok_z_delty(t, k, c, sb, sa);
-}
-
-// ---- steps a run at a time ----
-
-#if KROKI_AVX2
-// krok_ze_stopni for k[0..n), n a multiple of 4, four at a time and with no
-// branch: each lane the same double and float operations, in the same
-// order; ok[i] 0 where it has no step (an axis is left to krok_ze_stopni).
-__attribute__((target("avx2"))) void kroki_avx2(const Stopnie& t, const float* k, float* kroki, std::uint8_t* ok,
-                                                std::size_t n) {
-    const __m128 znak = _mm_set1_ps(-0.0f);
-    const __m256d znakd = _mm256_set1_pd(-0.0), dl = _mm256_set1_pd(t.dl), blad = _mm256_set1_pd(STOPNIE_BLAD);
-    constexpr std::size_t PARTIA = 256;
-    alignas(32) std::int32_t klasa[PARTIA], wpis[PARTIA];
-    alignas(32) double delty[PARTIA];
-    for (std::size_t od = 0; od < n; od += PARTIA) {
-        const std::size_t m = std::min(PARTIA, n - od);
-        // First each heading's class, its entry and delta, for the loads
-        // below not to wait on them.
-        for (std::size_t i = 0; i < m; i += 4) {
-            const __m128 kf = _mm_loadu_ps(k + od + i);
-            const __m128 w = _mm_cmplt_ps(_mm_andnot_ps(znak, kf), _mm_set1_ps(2147483648.0f));
-            const __m128 kz = _mm_and_ps(kf, w);  // 0 where out of int's range (not taken below)
-            const __m256d kd = _mm256_cvtps_pd(kz);
-            // k mod 360, exactly: the quotient's truncation is off by one
-            // at most, put right by a 360 either way.
-            const __m128i q = _mm256_cvttpd_epi32(_mm256_mul_pd(kd, _mm256_set1_pd(1.0 / 360.0)));
-            __m256d r = _mm256_sub_pd(kd, _mm256_mul_pd(_mm256_cvtepi32_pd(q), _mm256_set1_pd(360.0)));
-            r = _mm256_add_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_LT_OQ), _mm256_set1_pd(360.0)));
-            r = _mm256_sub_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, _mm256_set1_pd(360.0), _CMP_GE_OQ), _mm256_set1_pd(360.0)));
-            const __m128i c = _mm256_cvttpd_epi32(r);
-            __m128i g = _mm_sub_epi32(_mm_and_si128(_mm_srli_epi32(_mm_castps_si128(kz), 23), _mm_set1_epi32(0xff)),
-                                      _mm_set1_epi32(127 + STOPNIE_E0));
-            g = _mm_max_epi32(g, _mm_setzero_si128());
-            _mm_store_si128(reinterpret_cast<__m128i*>(klasa + i), c);
-            _mm_store_si128(reinterpret_cast<__m128i*>(wpis + i), _mm_add_epi32(_mm_mullo_epi32(g, _mm_set1_epi32(360)), c));
-            // delta_z: radiany(k), less k's exact angle in three parts.
-            const __m256d rad = _mm256_div_pd(_mm256_mul_pd(kd, _mm256_set1_pd(3.141592653589793)), _mm256_set1_pd(180.0));
-            const __m256d d = _mm256_sub_pd(_mm256_sub_pd(_mm256_sub_pd(rad, _mm256_mul_pd(kd, _mm256_set1_pd(PI_180_A))),
-                                                          _mm256_mul_pd(kd, _mm256_set1_pd(PI_180_B))),
-                                            _mm256_mul_pd(kd, _mm256_set1_pd(PI_180_C)));
-            _mm256_store_pd(delty + i, d);
-        }
-        for (std::size_t i = 0; i < m; i += 4) {
-            const __m128 kf = _mm_loadu_ps(k + od + i);
-            const __m128 w = _mm_cmplt_ps(_mm_andnot_ps(znak, kf), _mm_set1_ps(2147483648.0f));
-            const __m128 kz = _mm_and_ps(kf, w);
-            const __m128 caly = _mm_and_ps(_mm_cmpeq_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(kz)), kz), w);
-            // The class's cos and sin, and the entry's four, transposed.
-            const __m128d p0 = _mm_load_pd(t.cs_ + 2 * klasa[i]), p1 = _mm_load_pd(t.cs_ + 2 * klasa[i + 1]);
-            const __m128d p2 = _mm_load_pd(t.cs_ + 2 * klasa[i + 2]), p3 = _mm_load_pd(t.cs_ + 2 * klasa[i + 3]);
-            const __m256d p02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(p0), p2, 1);
-            const __m256d p13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(p1), p3, 1);
-            const __m256d cs = _mm256_unpacklo_pd(p02, p13), sn = _mm256_unpackhi_pd(p02, p13);
-            __m128 tb = _mm_load_ps(&t.wpisy_[wpis[i]].b), ta = _mm_load_ps(&t.wpisy_[wpis[i + 1]].b);
-            __m128 st = _mm_load_ps(&t.wpisy_[wpis[i + 2]].b), os = _mm_load_ps(&t.wpisy_[wpis[i + 3]].b);
-            _MM_TRANSPOSE4_PS(tb, ta, st, os);
-            // z_klasy.
-            const __m256d d = _mm256_load_pd(delty + i);
-            const __m256d ec = _mm256_sub_pd(cs, _mm256_mul_pd(sn, d)), es = _mm256_add_pd(sn, _mm256_mul_pd(cs, d));
-            const __m128 b1 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(ec, blad), dl));
-            const __m128 b2 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(ec, blad), dl));
-            const __m128 a1 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_sub_pd(es, blad), dl));
-            const __m128 a2 = _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_add_pd(es, blad), dl));
-            const __m128 jeden = _mm_and_ps(_mm_cmpeq_ps(b1, b2), _mm_cmpeq_ps(a1, a2));
-            // |delta| <= STOPNIE_DELTA, as a float lane mask.
-            const __m256d wd = _mm256_cmp_pd(_mm256_andnot_pd(znakd, d), _mm256_set1_pd(STOPNIE_DELTA), _CMP_LE_OQ);
-            const __m128 wdm = _mm_cmpeq_ps(_mm256_cvtpd_ps(_mm256_and_pd(wd, _mm256_set1_pd(1.0))), _mm_set1_ps(1.0f));
-            const __m128 jest = _mm_and_ps(caly, _mm_or_ps(st, _mm_andnot_ps(os, _mm_and_ps(wdm, jeden))));
-            const __m128 b = _mm_blendv_ps(b1, tb, st), a = _mm_blendv_ps(a1, ta, st);
-            _mm_storeu_ps(kroki + 2 * (od + i), _mm_unpacklo_ps(b, a));
-            _mm_storeu_ps(kroki + 2 * (od + i) + 4, _mm_unpackhi_ps(b, a));
-            const int maska = _mm_movemask_ps(jest);
-            for (int l = 0; l < 4; ++l) ok[od + i + static_cast<std::size_t>(l)] = static_cast<std::uint8_t>(maska >> l & 1);
-        }
-    }
-}
-
-bool avx2_jest() {
-    static const bool jest = __builtin_cpu_supports("avx2");
-    return jest;
-}
-#endif
-
-// krok_ze_stopni for k[0..n): ok[i] whether it gives heading k[i]'s step,
-// kroki[2i], kroki[2i + 1] that step. Where the processor has AVX2 and
-// `wektorowo`, four at a time (kroki_avx2) and the rest one by one.
-void kroki_ze_stopni(const Stopnie& t, const float* k, float* kroki, std::uint8_t* ok, std::size_t n,
-                     bool wektorowo = true) {
-    std::size_t od = 0;
-#if KROKI_AVX2
-    if (wektorowo && avx2_jest()) {
-        od = n & ~std::size_t{3};
-        kroki_avx2(t, k, kroki, ok, od);
-        for (std::size_t i = 0; i < od; ++i)
-            if (__builtin_expect(!ok[i], 0)) ok[i] = krok_ze_stopni(t, k[i], kroki[2 * i], kroki[2 * i + 1]);
-    }
-#else
-    (void)wektorowo;
-#endif
-    for (std::size_t i = od; i < n; ++i) ok[i] = krok_ze_stopni(t, k[i], kroki[2 * i], kroki[2 * i + 1]);
-}
-
-// The table of sk's drawing, made when first needed.
-Stopnie& stopnie_dla(Skroty& sk) {
-    if (!sk.stopnie) sk.stopnie.reset(new Stopnie(sk.dlugosc, sk.odpalenia[SKROT_STOPNIE]));
-    return *sk.stopnie;
-}
-
-// The table for this drawing, if it takes whole-degree steps.
-Stopnie* stopnie_dla(Zolw& z) { return stopnie_mozna(z) ? &stopnie_dla(dane(z)) : nullptr; }
-
-// Heading k's step from table t, if there is one and it knows the step;
-// counted then as the shortcut's.
-__attribute__((always_inline)) inline bool krok_z_tablicy(Stopnie* t, float k, float& b, float& a) {
-    if (!t || !krok_ze_stopni(*t, k, b, a)) return false;
-    ++t->trafienia;
-    return true;
-}
-
 // The heading along float moves: the turtle's float sums, turn by turn as
 // the plain loop makes them, and the step of a heading fetched (through the
 // turtle's cache) only when a move needs it. On the caller's locals, as
@@ -1601,8 +1281,8 @@ struct KursZmienny {
 };
 
 // The turtle's float heading for a walk on the caller's locals.
-KursZmienny kurs_zmienny(Zolw& z, float& kat, float& sb, float& sa, bool& nieaktualny) {
-    return {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, stopnie_dla(z)};
+KursZmienny kurs_zmienny(Skroty& sk, Zolw& z, float& kat, float& sb, float& sa, bool& nieaktualny) {
+    return {kat, sb, sa, nieaktualny, z.pamiec.data(), z.dlugosc, z.przyrost, sk.stopnie.tablica()};
 }
 
 // The walk that draws float moves with `Pen`, against the turtle's own
@@ -1703,9 +1383,8 @@ constexpr std::size_t NAJWIECEJ_PAMIETANYCH = 1u << 22;
 
 // The memo of piece p from the turtle's heading, made now if this is the
 // second time it comes from there; null if there is none.
-const Skroty::Pamietane* z_pamieci(Zolw& z, const Skompilowany& p) {
-    if (!p.zrownowazony || !wlaczony(z, SKROT_ZMIENNE_PAMIEC)) return nullptr;
-    Skroty& sk = dane(z);
+const Skroty::Pamietane* z_pamieci(Skroty& sk, Zolw& z, const Skompilowany& p) {
+    if (!p.zrownowazony || !wlaczony(sk, SKROT_ZMIENNE_PAMIEC)) return nullptr;
     const std::uint64_t klucz = static_cast<std::uint64_t>(p.kw->nr) << 32 | bity_liczby(z.kat);
     const auto it = sk.pamietane.find(klucz);
     if (it != sk.pamietane.end()) return it->second.kw == p.kw ? &it->second : nullptr;
@@ -1717,7 +1396,7 @@ const Skroty::Pamietane* z_pamieci(Zolw& z, const Skompilowany& p) {
     m.kroki.reserve(2 * p.ruchy_z.size());
     std::vector<float> zapisane;
     bool nieaktualny = false;
-    Zapamietanie w{kurs_zmienny(z, m.kat, m.sb, m.sa, nieaktualny), m.kroki, zapisane};
+    Zapamietanie w{kurs_zmienny(sk, z, m.kat, m.sb, m.sa, nieaktualny), m.kroki, zapisane};
     m.kat = z.kat;
     m.sb = z.b;
     m.sa = z.a;
@@ -1771,8 +1450,8 @@ constexpr std::int64_t OKNO_KROKOW = 8192;  // the step window's slots
 
 // The step window's steps for j in [od, do_], worked out as one run, into
 // their slots.
-void wypelnij_okno(Zolw& z, Skroty::OknoKrokow& o, std::int64_t od, std::int64_t do_) {
-    Stopnie* t = stopnie_dla(z);
+void wypelnij_okno(Skroty& sk, Zolw& z, Skroty::OknoKrokow& o, std::int64_t od, std::int64_t do_) {
+    Stopnie* t = sk.stopnie.tablica();
     // At most two stretches of slots: to the window's end, and on from its start.
     while (od <= do_) {
         const std::size_t slot = static_cast<std::size_t>(od & (OKNO_KROKOW - 1));
@@ -1797,8 +1476,7 @@ void wypelnij_okno(Zolw& z, Skroty::OknoKrokow& o, std::int64_t od, std::int64_t
 // tmax] (in binade b, q not 0): j in j0 + [tmin, tmax], j0 k's own j,
 // working out only those it does not hold yet. False when they are more
 // than it holds.
-bool okno_dla(Zolw& z, const Skroty::Binada& b, float k, std::int32_t tmin, std::int32_t tmax, std::int64_t& j0) {
-    Skroty& sk = dane(z);
+bool okno_dla(Skroty& sk, Zolw& z, const Skroty::Binada& b, float k, std::int32_t tmin, std::int32_t tmax, std::int64_t& j0) {
     if (!sk.okno) {
         sk.okno.reset(new Skroty::OknoKrokow);
         sk.okno->kroki.resize(2 * OKNO_KROKOW);
@@ -1820,19 +1498,19 @@ bool okno_dla(Zolw& z, const Skroty::Binada& b, float k, std::int32_t tmin, std:
     const std::int64_t od = j0 + tmin, do_ = j0 + tmax;
     if (do_ - od + 1 > OKNO_KROKOW) return false;
     if (o.jhi < o.jlo || do_ < o.jlo - 1 || od > o.jhi + 1) {
-        wypelnij_okno(z, o, od, do_);
+        wypelnij_okno(sk, z, o, od, do_);
         o.jlo = od;
         o.jhi = do_;
         return true;
     }
     // Grown at either end, it forgets the far end's slots it writes over.
     if (od < o.jlo) {
-        wypelnij_okno(z, o, od, o.jlo - 1);
+        wypelnij_okno(sk, z, o, od, o.jlo - 1);
         o.jlo = od;
         o.jhi = std::min(o.jhi, o.jlo + OKNO_KROKOW - 1);
     }
     if (do_ > o.jhi) {
-        wypelnij_okno(z, o, o.jhi + 1, do_);
+        wypelnij_okno(sk, z, o, o.jhi + 1, do_);
         o.jhi = do_;
         o.jlo = std::max(o.jlo, o.jhi - OKNO_KROKOW + 1);
     }
@@ -1855,14 +1533,13 @@ struct KrokiOkna {
 // float sum for its turns, its steps from the window. False, with nothing
 // changed, when it cannot be drawn so.
 template <class Pen>
-bool narysuj_po_obrotach(Zolw& z, const Skompilowany& p, Obraz& img) {
-    if (!p.zrownowazony || !wlaczony(z, SKROT_ZMIENNE_OBROTY)) return false;
+bool narysuj_po_obrotach(Skroty& sk, Zolw& z, const Skompilowany& p, Obraz& img) {
+    if (!p.zrownowazony || !wlaczony(sk, SKROT_ZMIENNE_OBROTY)) return false;
     const float k = z.kat;
     if (!miedzy_binadami(k)) return false;
-    Skroty& sk = dane(z);
     const Skroty::Binada& b = binada(sk, k);
     std::int64_t j0 = 0;
-    if (!w_binadzie(b, k, p.obroty_min, p.obroty_max) || b.q == 0 || !okno_dla(z, b, k, p.obroty_min, p.obroty_max, j0))
+    if (!w_binadzie(b, k, p.obroty_min, p.obroty_max) || b.q == 0 || !okno_dla(sk, z, b, k, p.obroty_min, p.obroty_max, j0))
         return false;
     ++sk.odpalenia[SKROT_ZMIENNE_OBROTY];
     float x = z.px, y = z.py;
@@ -1880,12 +1557,12 @@ bool narysuj_po_obrotach(Zolw& z, const Skompilowany& p, Obraz& img) {
 }
 
 template <class Pen>
-void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
-    if (const Skroty::Pamietane* m = z_pamieci(z, p)) {
-        ++dane(z).odpalenia[SKROT_ZMIENNE_PAMIEC];
+void narysuj_zmienne(Skroty& sk, Zolw& z, const Skompilowany& p, Obraz& img) {
+    if (const Skroty::Pamietane* m = z_pamieci(sk, z, p)) {
+        ++sk.odpalenia[SKROT_ZMIENNE_PAMIEC];
         float x = z.px, y = z.py;
         Pen pen(img, x, y);
-        std::vector<int>& stos = dane(z).stos_pamieci;
+        std::vector<int>& stos = sk.stos_pamieci;
         stos.resize(2 * static_cast<std::size_t>(p.glebokosc));
         RysikKrokow<Pen, KrokiPamieci> r{x, y, {m->kroki.data()}, nullptr, pen, stos.data()};
         przejdz(p.ruchy_z, r);
@@ -1894,11 +1571,11 @@ void narysuj_zmienne(Zolw& z, const Skompilowany& p, Obraz& img) {
         pen.oddaj();
         return;
     }
-    if (narysuj_po_obrotach<Pen>(z, p, img)) return;
+    if (narysuj_po_obrotach<Pen>(sk, z, p, img)) return;
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
     Pen pen(img, x, y);
-    RysikZmienny<Pen> r{x, y, kurs_zmienny(z, kat, sb, sa, nieaktualny), pen, z};
+    RysikZmienny<Pen> r{x, y, kurs_zmienny(sk, z, kat, sb, sa, nieaktualny), pen, z};
     przejdz(p.ruchy_z, r);
     r.k.zostaw(z, x, y);
     pen.oddaj();
@@ -1934,14 +1611,14 @@ bool ramka_zasiegu(const Zolw& z, const Skompilowany& p, double& lox, double& hi
 
 // Nothing of the piece is drawn, and only its spine is followed, with the
 // turtle's float sums, to find where it leaves the turtle.
-bool przeskok_zmienny(Skroty&, Zolw& z, const Skompilowany& p, Obraz& img) {
+bool przeskok_zmienny(Skroty& sk, Zolw& z, const Skompilowany& p, Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka_zasiegu(z, p, lox, hix, loy, hiy) || !poza(lox, hix, loy, hiy, img)) return false;
     // A piece without brackets is its own spine: from a heading it came from
     // before, its steps are the memo's.
     if (p.glebokosc == 0) {
-        if (const Skroty::Pamietane* m = z_pamieci(z, p)) {
-            ++dane(z).odpalenia[SKROT_ZMIENNE_PAMIEC];
+        if (const Skroty::Pamietane* m = z_pamieci(sk, z, p)) {
+            ++sk.odpalenia[SKROT_ZMIENNE_PAMIEC];
             float x = z.px, y = z.py;
             const float* e = m->kroki.data();
             for (const std::int32_t r : p.ruchy_z) {
@@ -1958,7 +1635,7 @@ bool przeskok_zmienny(Skroty&, Zolw& z, const Skompilowany& p, Obraz& img) {
     }
     float x = z.px, y = z.py, kat = z.kat, sb = z.b, sa = z.a;
     bool nieaktualny = false;
-    KregoslupZmienny w{x, y, kurs_zmienny(z, kat, sb, sa, nieaktualny)};
+    KregoslupZmienny w{x, y, kurs_zmienny(sk, z, kat, sb, sa, nieaktualny)};
     przejdz(p.kregoslup_z, w);
     w.k.zostaw(z, x, y);
     return true;
@@ -1966,11 +1643,11 @@ bool przeskok_zmienny(Skroty&, Zolw& z, const Skompilowany& p, Obraz& img) {
 
 // Marks at once the image's rows within the reach's box, so that the lines
 // drawn there need not.
-bool w_ramce_zmienny(Skroty&, Zolw& z, const Skompilowany& p, Obraz& img) {
+bool w_ramce_zmienny(Skroty& sk, Zolw& z, const Skompilowany& p, Obraz& img) {
     double lox, hix, loy, hiy;
     if (!ramka_zasiegu(z, p, lox, hix, loy, hiy)) return false;
     oznacz_wiersze(img, loy, hiy);
-    narysuj_zmienne<PioroBezWierszy>(z, p, img);
+    narysuj_zmienne<PioroBezWierszy>(sk, z, p, img);
     return true;
 }
 
@@ -2090,9 +1767,8 @@ struct PioroBezRuchu {
 
 }  // namespace
 
-bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img) {
-    if (!wlaczony(z, SKROT_DRZEWO) || !wlaczony(z, SKROT_KIERUNKI)) return false;
-    Skroty& sk = dane(z);
+bool przeskocz_drzewo(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img) {
+    if (!wlaczony(sk, SKROT_DRZEWO) || !wlaczony(sk, SKROT_KIERUNKI)) return false;
     int j = 0;
     if (!sk.krata || !sk.wielokrotnosc(z.kat, j)) return false;
     if (z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
@@ -2120,25 +1796,24 @@ bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, cons
     return true;
 }
 
-bool bez_ruchu_mozna(Zolw& z) {
+bool bez_ruchu_mozna(Skroty& sk, Zolw& z) {
     // With length 0 a step is cos and sin times 0: exactly zero while the
     // heading is finite. It stays so: once it is 2^26 turns large, adding a
     // turn no longer changes it.
-    if (!wlaczony(z, SKROT_ZERO) || z.dlugosc != 0 || !(std::fabs(z.przyrost) <= 1e29f)) return false;
+    if (!wlaczony(sk, SKROT_ZERO) || z.dlugosc != 0 || !(std::fabs(z.przyrost) <= 1e29f)) return false;
     if (!(std::fabs(z.px) < 2147483648.0f && std::fabs(z.py) < 2147483648.0f)) return false;
     if (z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;  // a save keeps it as it is
     if (!(z.b == 0.0f && z.a == 0.0f)) return false;
-    dane(z).bez_ruchu_F = false;
+    sk.bez_ruchu_F = false;
     return true;
 }
 
-void bez_ruchu(Zolw& z, const char* s, std::size_t n) {
-    PioroBezRuchu pen{dane(z).bez_ruchu_F, obetnij(z.px), obetnij(z.py)};
+void bez_ruchu(Skroty& sk, Zolw& z, const char* s, std::size_t n) {
+    PioroBezRuchu pen{sk.bez_ruchu_F, obetnij(z.px), obetnij(z.py)};
     petla(z, KatBezKroku{}, s, 0, n, pen);
 }
 
-void bez_ruchu(Zolw& z, const Kawalek& kw) {
-    Skroty& sk = dane(z);
+void bez_ruchu(Skroty& sk, Zolw& z, const Kawalek& kw) {
     int j = 0;
     // A balanced piece within the exact range ends at its net turns.
     if (sk.wielokrotnosc(z.kat, j)) {
@@ -2149,11 +1824,10 @@ void bez_ruchu(Zolw& z, const Kawalek& kw) {
             return;
         }
     }
-    bez_ruchu(z, kw.polecenia.data(), kw.polecenia.size());
+    bez_ruchu(sk, z, kw.polecenia.data(), kw.polecenia.size());
 }
 
-void bez_ruchu_koniec(Zolw& z, Obraz& img) {
-    Skroty& sk = dane(z);
+void bez_ruchu_koniec(Skroty& sk, Zolw& z, Obraz& img) {
     ++sk.odpalenia[SKROT_ZERO];
     if (sk.bez_ruchu_F) {
         const int x = obetnij(z.px), y = obetnij(z.py);
@@ -2162,15 +1836,27 @@ void bez_ruchu_koniec(Zolw& z, Obraz& img) {
     z.przelicz_krok();
 }
 
-Odpalenia odpalenia(const Zolw& z) { return z.skroty ? z.skroty->odpalenia : Odpalenia{}; }
-Odmowy odmowy(const Zolw& z) { return z.skroty ? z.skroty->odmowy : Odmowy{}; }
+void UsunSkroty::operator()(Skroty* s) const { delete s; }
+
+Skroty& SkrotyRysunku::zacznij(Zolw& z) {
+    z.stopnie.ustaw(z.dlugosc, (wlaczone & bit(SKROT_STOPNIE)) != 0);
+    dane.reset(new Skroty(z, wlaczone));
+    return *dane;
+}
+
+void SkrotyRysunku::zakoncz(const Zolw& z) {
+    if (dane) dane->odpalenia[SKROT_STOPNIE] = z.stopnie.trafienia();
+}
+
+Odpalenia odpalenia(const SkrotyRysunku& r) { return r.dane ? r.dane->odpalenia : Odpalenia{}; }
+Odmowy odmowy(const SkrotyRysunku& r) { return r.dane ? r.dane->odmowy : Odmowy{}; }
 const char* const NAZWY_POWODOW[ILE_POWODOW] = {"guard", "backed off", "refused"};
 
-std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img) {
-    return po_obrotach<Pioro>(z, s, n, img);
+std::size_t po_calych_obrotach(Skroty& sk, Zolw& z, const char* s, std::size_t n, Obraz& img) {
+    return po_obrotach<Pioro>(sk, z, s, n, img);
 }
-std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie) {
-    return po_obrotach<PioroZapisu>(z, s, n, linie);
+std::size_t po_calych_obrotach(Skroty& sk, Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie) {
+    return po_obrotach<PioroZapisu>(sk, z, s, n, linie);
 }
 
 namespace {
@@ -2221,7 +1907,7 @@ bool na_kracie_mozna(const Stan& s) {
     return s.dokladny && s.sk.krata && s.z.px == std::floor(s.z.px) && s.z.py == std::floor(s.z.py);
 }
 bool zmienny_poza(const Stan& s) {
-    return s.p.zrownowazony && wlaczony(s.z, SKROT_ZMIENNE) && s.p.zmienne && stoi_poza(s.z, s.img);
+    return s.p.zrownowazony && wlaczony(s.sk, SKROT_ZMIENNE) && s.p.zmienne && stoi_poza(s.z, s.img);
 }
 bool dokladny_poza_kraty(const Stan& s) { return s.dokladny && !s.sk.krata && stoi_poza(s.z, s.img); }
 bool dokladny_poza(const Stan& s) { return s.dokladny && stoi_poza(s.z, s.img); }
@@ -2261,7 +1947,7 @@ struct Szanse {
 Skrot przez_tabele(Stan& st, Szanse& sz) {
     Skroty& sk = st.sk;
     for (const Proba& proba : TABELA) {
-        if (!wlaczony(st.z, proba.skrot)) continue;
+        if (!wlaczony(st.sk, proba.skrot)) continue;
         if (!proba.straz(st)) {
             ++sk.odmowy[proba.skrot][POWOD_STRAZ];
             continue;
@@ -2280,8 +1966,8 @@ Skrot przez_tabele(Stan& st, Szanse& sz) {
 // follow through all of it (j then, the table filled for every heading it
 // takes, the shortcuts' per-piece state reset).
 bool dokladnie(Skroty& sk, Zolw& z, const Skompilowany& p, int& j) {
-    if (!wlaczony(z, SKROT_KIERUNKI) || !sk.wielokrotnosc(z.kat, j)) return false;
-    if (!p.samodzielny && !wlaczony(z, SKROT_WSPOLNY)) return false;
+    if (!wlaczony(sk, SKROT_KIERUNKI) || !sk.wielokrotnosc(z.kat, j)) return false;
+    if (!p.samodzielny && !wlaczony(sk, SKROT_WSPOLNY)) return false;
     zapomnij_obrysy(sk);
     // Rare: a heading near the table's end; its symbols leave the table
     // exactly where it stops holding.
@@ -2296,71 +1982,41 @@ bool dokladnie(Skroty& sk, Zolw& z, const Skompilowany& p, int& j) {
 }
 
 // Whether the float family may take the piece (its float moves made then).
-bool zmiennie(const Zolw& z, const Skompilowany& p) {
+bool zmiennie(const Skroty& sk, const Zolw& z, const Skompilowany& p) {
     // A NaN angle would come out with its sign flipped as -p (KursZmienny).
-    if (!wlaczony(z, SKROT_ZMIENNE) || std::isnan(z.przyrost)) return false;
+    if (!wlaczony(sk, SKROT_ZMIENNE) || std::isnan(z.przyrost)) return false;
     if (!p.zmienne) skompiluj_zmienne(p);
     return true;
 }
 
 }  // namespace
 
-bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img) {
-    if (!(z.skroty_wlaczone & (bit(SKROT_KIERUNKI) | bit(SKROT_ZMIENNE)))) return false;
-    Skroty& sk = dane(z);
+bool wykonaj_kawalek(Skroty& sk, Zolw& z, const Kawalek& kw, Obraz& img) {
+    if (!(sk.wlaczone & (bit(SKROT_KIERUNKI) | bit(SKROT_ZMIENNE)))) return false;
     const Skompilowany& p = sk.skompilowany(kw);
     if (p.ruchy.empty()) return false;
     int j = 0;
     const bool dokl = dokladnie(sk, z, p, j);
     // The float moves, for the float family, and for a balanced piece of
     // the exact family its float tries (made once a piece).
-    const bool zmienne = (!dokl || p.zrownowazony) && zmiennie(z, p);
+    const bool zmienne = (!dokl || p.zrownowazony) && zmiennie(sk, z, p);
     if (!dokl && !zmienne) return false;
     if (!dokl) ++sk.odpalenia[SKROT_ZMIENNE];
     Stan st{sk, z, p, img, dokl, j};
     const Skroty::StartKawalka start = start_kawalka(z, kw);
-    Szanse sz{{}, 0, (z.skroty_wlaczone & WYCOFYWANIE) != 0};
+    Szanse sz{{}, 0, (sk.wlaczone & WYCOFYWANIE) != 0};
     const Skrot wziety = przez_tabele(st, sz);
     if (wziety == ILE_SKROTOW) {
         if (dokl) narysuj_ruchy<Pioro>(sk, z, p, j, img);
-        else narysuj_zmienne<Pioro>(z, p, img);
+        else narysuj_zmienne<Pioro>(sk, z, p, img);
     }
     if (dokl) zapamietaj_start(sk);
-    if (wziety != SKROT_ZMIENNE_PONOWNIE && p.zrownowazony && wlaczony(z, SKROT_ZMIENNE_PONOWNIE))
+    if (wziety != SKROT_ZMIENNE_PONOWNIE && p.zrownowazony && wlaczony(sk, SKROT_ZMIENNE_PONOWNIE))
         zapamietaj_kawalek(sk, z, start);
     sz.rozlicz(sk, kw.tekst.size());
     return true;
 }
 
-bool krok_tablicy(Skroty& sk, float k, float& b, float& a) {
-    return krok_z_tablicy(sk.calymi_stopniami ? &stopnie_dla(sk) : nullptr, k, b, a);
-}
-
-bool krok_calych_stopni(Zolw& z, float k, float& b, float& a) { return krok_z_tablicy(stopnie_dla(z), k, b, a); }
-
-double delta_stopni_najwiecej(float k) { return delta_grupy(grupa_stopni(k)); }
-double delta_stopni(float k) { return delta_z(k); }
-
-namespace {
-// The table of the last length the tests asked for.
-const Stopnie& stopnie_testow(int dl) {
-    static std::uint64_t licznik = 0;
-    static std::unique_ptr<Stopnie> t;
-    if (!t || t->dl != dl) t.reset(new Stopnie(dl, licznik));
-    return *t;
-}
-}  // namespace
-
-bool krok_stopni(float k, int dl, float& b, float& a) { return krok_ze_stopni(stopnie_testow(dl), k, b, a); }
-
-bool kroki_stopni(const float* k, std::size_t n, int dl, float* kroki, std::uint8_t* ok, bool wektorowo) {
-    kroki_ze_stopni(stopnie_testow(dl), k, kroki, ok, n, wektorowo);
-#if KROKI_AVX2
-    return wektorowo && avx2_jest() && n >= 4;
-#else
-    return false;
-#endif
-}
 
 // ---- the float repeat ----
 
@@ -2581,9 +2237,8 @@ struct PoKlasach {
 
 // Whether the expansion noted at `st` may be jumped from every heading of
 // its start's class: see PoKlasach.
-bool po_klasach(Zolw& z, const Slowo& s, const StartZmienny& st) {
-    Skroty& sk = dane(z);
-    Stopnie* t = stopnie_dla(z);
+bool po_klasach(Skroty& sk, const Slowo& s, const StartZmienny& st) {
+    Stopnie* t = sk.stopnie.tablica();
     const auto pz = sk.przebiegi.find(st.kp);
     if (!t || pz == sk.przebiegi.end()) return false;
     const Skroty::Przebieg& p = pz->second;
@@ -2609,17 +2264,16 @@ bool po_klasach(Zolw& z, const Slowo& s, const StartZmienny& st) {
 
 }  // namespace
 
-bool powtorka_zmienna_mozliwa(const Zolw& z) {
-    return DELTA_STOPNI_ZNANA && wlaczony(z, SKROT_ZMIENNE_POWTORKA) && z.dlugosc != 0 &&
+bool powtorka_zmienna_mozliwa(Skroty& sk, const Zolw& z) {
+    return DELTA_STOPNI_ZNANA && wlaczony(sk, SKROT_ZMIENNE_POWTORKA) && z.dlugosc != 0 &&
            miedzy_binadami(z.kat);
 }
 
-Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw, const Obraz& img,
+Powtorka powtorka_zmienna(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw, const Obraz& img,
                           StartZmienny& st) {
-    if (!powtorka_zmienna_mozliwa(z) || poziom < 1 || poziom >= POZIOMY_DLUGOSCI) return Powtorka::nie;
-    Stopnie* t = stopnie_dla(z);
+    if (!powtorka_zmienna_mozliwa(sk, z) || poziom < 1 || poziom >= POZIOMY_DLUGOSCI) return Powtorka::nie;
+    Stopnie* t = sk.stopnie.tablica();
     if (!t) return Powtorka::nie;
-    Skroty& sk = dane(z);
     // A turn adds q, the angle rounded to the binade's unit u. At a tie the
     // sum rounds to the even multiple of u: from an even heading that is
     // always the even one of the two multiples around the angle, and the
@@ -2647,7 +2301,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
         sc = p.stale.emplace(kl, klasy).first;
     }
     const bool osie = sc->second != KLASY_STALE;
-    if ((sc->second & KLASY_ZMIENNE) || (osie && !wlaczony(z, SKROT_ZMIENNE_OSIE))) return inaczej;
+    if ((sc->second & KLASY_ZMIENNE) || (osie && !wlaczony(sk, SKROT_ZMIENNE_OSIE))) return inaczej;
     // The start by its floats' bits: from the same ones, the same sums.
     if (!std::isfinite(z.px) || !std::isfinite(z.py)) return Powtorka::czesci;
     klucz_przejscia(st.klucz, kp, z.px, z.py, e, k < 0, klasa_stopni(k));
@@ -2688,8 +2342,7 @@ Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, 
     return Powtorka::skok;
 }
 
-void zapamietaj_zmienny(Zolw& z, const Slowo& s, const StartZmienny& st) {
-    Skroty& sk = dane(z);
+void zapamietaj_zmienny(Skroty& sk, Zolw& z, const Slowo& s, const StartZmienny& st) {
     // Of the saves it leaves open, only as many as the rest of the word can
     // reach matter: the turtle keeps no more (Zolw::zapomnij_niepotrzebne).
     const std::size_t n = std::min(st.otwarte, z.zasieg_zapisow);
@@ -2699,7 +2352,7 @@ void zapamietaj_zmienny(Zolw& z, const Slowo& s, const StartZmienny& st) {
     Skroty::Przejscie w;
     // Through an axis, only if every heading of the class draws it alike;
     // else noted as not to be jumped, so as not to be followed again.
-    w.nie = st.osie && !po_klasach(z, s, st);
+    w.nie = st.osie && !po_klasach(sk, s, st);
     const std::size_t bajty = bajty_przejscia(st.klucz, w.nie ? 0 : n);
     if (!w.nie) {
         w.x = z.px;
@@ -2715,4 +2368,3 @@ void zapamietaj_zmienny(Zolw& z, const Slowo& s, const StartZmienny& st) {
 }
 
 // Here, where every type the shortcuts' data holds is complete.
-void UsunSkroty::operator()(Skroty* s) const { delete s; }

@@ -16,6 +16,7 @@
 #include "main.h"
 #include "obraz.h"
 #include "platform.h"
+#include "prowadzenie.h"
 #include "turtle.h"
 #include "zapis_png.h"
 #include "zapis_svg.h"

@@ -18,7 +18,9 @@
 #include "lsystem.h"
 #include "main.h"
 #include "reference.h"
+#include "prowadzenie.h"
 #include "skroty.h"
+#include "stopnie.h"
 #include "turtle.h"
 
 namespace {
@@ -238,16 +240,17 @@ int sprawdz(const Definicja& d, Odpalenia& razem) {
     EXPECT_EQ(s.przygotuj(d.aksjomat, r, d.n, d.kawalek), Slowo::Stan::gotowe) << opis(d);
     for (std::uint32_t maska : maski()) {
         Zolw z;
-        z.skroty_wlaczone = maska;
+        SkrotyRysunku skroty;
+        skroty.wlaczone = maska;
         z.start(d.szer, d.wys, d.dl, d.kat);
         Obraz img(static_cast<int>(d.szer), static_cast<int>(d.wys));
-        rysuj_slowo(s, z, img, false);
+        rysuj_slowo(s, z, img, false, nullptr, &skroty);
         const std::string roznica = porownaj(img, ref, z, w);
         if (!roznica.empty()) {
             ADD_FAILURE() << "with " << nazwa_maski(maska) << ": " << roznica << "\n  " << opis(d);
             ++bledy;
         }
-        const Odpalenia o = odpalenia(z);
+        const Odpalenia o = odpalenia(skroty);
         for (unsigned k = 0; k < ILE_SKROTOW; ++k) {
             if (!(maska & bit(static_cast<Skrot>(k))) && o[k] != 0) {
                 ADD_FAILURE() << NAZWY_SKROTOW[k] << " fired while off\n  " << opis(d);
@@ -261,8 +264,9 @@ int sprawdz(const Definicja& d, Odpalenia& razem) {
     {
         Zolw z;
         z.start(d.szer, d.wys, d.dl, d.kat);
+        SkrotyRysunku skroty;
         std::vector<Odcinek> linie;
-        wykonaj(z, dosl.data(), dosl.size(), linie);
+        wykonaj(skroty.zacznij(z), z, dosl.data(), dosl.size(), linie);
         if (linie != w.linie) {
             ADD_FAILURE() << "lines differ\n  " << opis(d);
             ++bledy;
@@ -496,11 +500,12 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
         Obraz obrazy[2] = {Obraz(1920, 1080), Obraz(1920, 1080)};
         for (int wylaczony = 0; wylaczony < 2; ++wylaczony) {
             Zolw z;
+            SkrotyRysunku skroty;
             // Every one tried wherever it can be, so that it fires wherever it can.
-            z.skroty_wlaczone = wylaczony ? WSZYSTKIE_SKROTY & ~bit(p.skrot) : WSZYSTKIE_SKROTY;
+            skroty.wlaczone = wylaczony ? WSZYSTKIE_SKROTY & ~bit(p.skrot) : WSZYSTKIE_SKROTY;
             z.start(1920, 1080, p.dl, w.przyrost_kat);
-            rysuj_slowo(s, z, obrazy[wylaczony], false);
-            const std::uint64_t ile = odpalenia(z)[p.skrot];
+            rysuj_slowo(s, z, obrazy[wylaczony], false, nullptr, &skroty);
+            const std::uint64_t ile = odpalenia(skroty)[p.skrot];
             if (wylaczony) EXPECT_EQ(ile, 0u) << NAZWY_SKROTOW[p.skrot] << " row " << p.wiersz;
             else EXPECT_GT(ile, 0u) << NAZWY_SKROTOW[p.skrot] << " never fired on row " << p.wiersz << " at " << p.n;
         }
