@@ -138,11 +138,6 @@ void rysuj() {
     rysuj_slowo(slowo, z, *kit_obraz(), powoli == 't', &okno);
     ustaw_rysowanie(false);
     postep.zmaz();
-    px = z.px;
-    py = z.py;
-    kat = z.kat;
-    b = z.b;
-    a = z.a;
     kit_odswiez(true);
 
     const int klawisz = klawisz_konsoli();

@@ -5,9 +5,6 @@
 #include <limits>
 
 
-float px = 0.0f, py = 0.0f;
-float kat = 0.0f;
-float b = 0.0f, a = 0.0f;
 int dlugosc = 0;
 char powoli = 'n';
 

@@ -21,14 +21,8 @@
 #include "obraz.h"
 #include "stopnie.h"
 
-// ---- turtle state (program-wide, set afresh by every drawing) ----
+// ---- the answers a drawing is made with (program-wide, asked before every drawing) ----
 
-// Turtle position in pixels of the drawing area, y growing downward.
-extern float px, py;
-// Heading in degrees; 0 points to +x, growing turns clockwise on screen.
-extern float kat;
-// The step of one F: b its x part, a its y part.
-extern float b, a;
 // Segment length in pixels, as typed in.
 extern int dlugosc;
 // Answer to the speed question; only 't' means slow.
