@@ -1,6 +1,7 @@
 // The turtle's shortcuts: ways of arriving, sooner, exactly where the plain
 // loop of turtle.h would, with the same pixels drawn. What each one is, and
-// the order they are tried in, stand at the top of skroty.cpp.
+// the order they are tried in, stand in skroty/tabela.cpp (how to add one:
+// skroty/README.md).
 //
 // Every shortcut can be switched off (SkrotyRysunku::wlaczone, for the
 // tests and the benchmark), and counts how often it fired in a drawing.
@@ -47,8 +48,11 @@ constexpr std::uint32_t WYCOFYWANIE = 1u << 31;
 // Their names in the benchmark's and the tests' output.
 extern const char* const NAZWY_SKROTOW[ILE_SKROTOW];
 
-// The shortcuts' data for one drawing (skroty.cpp).
+// The shortcuts' data for one drawing (skroty/wspolne.h).
+namespace skr {
 struct Skroty;
+}
+using skr::Skroty;
 struct UsunSkroty {
     void operator()(Skroty* s) const;
 };
@@ -85,7 +89,7 @@ Odmowy odmowy(const SkrotyRysunku& r);
 std::size_t po_calych_obrotach(Skroty& sk, Zolw& z, const char* s, std::size_t n, Obraz& img);
 std::size_t po_calych_obrotach(Skroty& sk, Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie);
 
-// A prepared piece carried out through the table of tries (skroty.cpp):
+// A prepared piece carried out through the table of tries (skroty/tabela.cpp):
 // by its compiled moves while its heading is whole turns within the exact
 // range, else by its float moves, whichever try takes it. False, with
 // nothing changed, when neither family may take it (switched off, or no
