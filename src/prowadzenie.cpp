@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "lsystem.h"
+#include "skroty/konto.h"
 
 namespace {
 
@@ -39,6 +40,46 @@ struct Prowadzenie {
     bool bez_ruchu_ = false;  // zero steps (skroty.h): only the heading is followed
     std::uint64_t zrobione = 0;
     std::uint64_t nastepny_przeglad = CO_ILE;
+
+    // A try's chance at a whole expansion (the subtree jump, the float
+    // repeat), paid for like the table's (skroty/konto.h): its account
+    // (none where the drawing keeps no tries back), whether it was tried,
+    // and the clock when it came.
+    struct Szansa {
+        Konto* konto;
+        bool sprobowany;
+        std::uint64_t od;
+    };
+    Szansa szansa(Skrot skrot) {
+        Konto* k = konto(sk, skrot);
+        const bool t = !k || k->probowac();
+        if (!t) odmowa(sk, skrot, POWOD_WYCOFANY);
+        return {k, t, k ? tiki() : 0};
+    }
+    // The chance paid for, its expansion of `symbole` done.
+    static void rozlicz(const Szansa& sz, std::uint64_t symbole) {
+        if (!sz.konto) return;
+        const double na = static_cast<double>(std::max<std::uint64_t>(symbole, 1));
+        sz.konto->rozlicz(sz.sprobowany, static_cast<double>(tiki() - sz.od) / na);
+    }
+    // ... once the word has come that far: expansions left to the word to
+    // open, innermost last (each ends before the one it lies in).
+    struct Otwarte {
+        Szansa sz;
+        std::uint64_t koniec, symbole;
+    };
+    std::vector<Otwarte> otwarte{};
+    void pozniej(const Szansa& sz, std::uint64_t symbole) {
+        if (!sz.konto) return;
+        zamknij_otwarte();
+        otwarte.push_back({sz, zrobione + symbole, symbole});
+    }
+    void zamknij_otwarte() {
+        while (!otwarte.empty() && zrobione >= otwarte.back().koniec) {
+            rozlicz(otwarte.back().sz, otwarte.back().symbole);
+            otwarte.pop_back();
+        }
+    }
 
     bool tekst(const char* p, std::size_t n) {
         if (!wolno) {
@@ -81,8 +122,15 @@ struct Prowadzenie {
         return przez_drzewo(c, poziom, symbole);
     }
     int przez_drzewo(unsigned char c, int poziom, std::uint64_t symbole) {
-        if (!przeskocz_drzewo(sk, z, s, c, poziom, img)) return 0;
+        if (!drzewo_mozliwe(sk, z)) return 0;
+        const Szansa sz = szansa(SKROT_DRZEWO);
+        if (!sz.sprobowany || !przeskocz_drzewo(sk, z, s, c, poziom, img)) {
+            if (sz.sprobowany) odmowa(sk, SKROT_DRZEWO, POWOD_ODMOWA);
+            pozniej(sz, symbole);
+            return 0;
+        }
         zrobione += symbole;
+        rozlicz(sz, symbole);
         return po(0) ? 1 : -1;
     }
 
@@ -91,8 +139,16 @@ struct Prowadzenie {
     // more, its parts one by one: 1 when done, -1 to stop, 0 when left to
     // the caller (only when not `musi`, and with no piece).
     int rozwiniecie(unsigned char c, int poziom, const Kawalek* kw, std::uint64_t symbole, bool musi) {
+        const Szansa sz = szansa(SKROT_ZMIENNE_POWTORKA);
+        const int w = rozwiniecie(c, poziom, kw, symbole, musi, sz.sprobowany);
+        if (w == 0) pozniej(sz, symbole);
+        else rozlicz(sz, symbole);
+        return w;
+    }
+    // ... with the float repeat tried or (kept back by its account) not.
+    int rozwiniecie(unsigned char c, int poziom, const Kawalek* kw, std::uint64_t symbole, bool musi, bool sprobowac) {
         StartZmienny st;
-        const Powtorka p = powtorka_zmienna(sk, z, s, c, poziom, kw, img, st);
+        const Powtorka p = sprobowac ? powtorka_zmienna(sk, z, s, c, poziom, kw, img, st) : Powtorka::nie;
         if (p == Powtorka::skok) {
             zrobione += symbole;
             return po(0) ? 1 : -1;
@@ -131,6 +187,7 @@ struct Prowadzenie {
     bool po(std::size_t n) {
         z.zapomnij_niepotrzebne();
         zrobione += n;
+        zamknij_otwarte();
         if (zrobione < nastepny_przeglad && !wolno) return true;
         nastepny_przeglad = zrobione + CO_ILE;
         return !obserwator || obserwator->przeglad(zrobione);

@@ -74,6 +74,13 @@ struct SkrotyRysunku {
 // How often each shortcut fired in the drawing.
 using Odpalenia = std::array<std::uint64_t, ILE_SKROTOW>;
 Odpalenia odpalenia(const SkrotyRysunku& r);
+// The account of try s in this drawing (skroty/konto.h), or null where the
+// drawing does not let the accounts keep tries back; and a refusal counted.
+// For the driver's tries at whole expansions (the subtree jump, the float
+// repeat); the table's keep theirs themselves.
+struct Konto;
+Konto* konto(Skroty& sk, Skrot s);
+void odmowa(Skroty& sk, Skrot s, unsigned powod);
 // How often each try of the table did not fire, by reason: its guard said
 // it could not apply, its account kept it back (it was not paying: see
 // skroty/konto.h), or it was tried and refused.
@@ -99,7 +106,9 @@ bool wykonaj_kawalek(Skroty& sk, Zolw& z, const Kawalek& kw, Obraz& img);
 // The subtree jump: symbol c's whole expansion at `poziom` of the word `s`,
 // when on the lattice it stays off the image, as one jump by its trace.
 // False, with nothing changed, when it cannot be taken so.
+// drzewo_mozliwe: whether the turtle stands where it might apply (cheap).
 class Slowo;
+bool drzewo_mozliwe(const Skroty& sk, const Zolw& z);
 bool przeskocz_drzewo(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img);
 
 // The float repeat. Past 2^24 a whole heading's every turn adds the same

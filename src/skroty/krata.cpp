@@ -604,11 +604,14 @@ void narysuj_dokladnie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz&
 
 using namespace skr;
 
+bool drzewo_mozliwe(const Skroty& sk, const Zolw& z) {
+    return wlaczony(sk, SKROT_DRZEWO) && wlaczony(sk, SKROT_KIERUNKI) && sk.krata && z.px == std::floor(z.px) &&
+           z.py == std::floor(z.py);
+}
+
 bool przeskocz_drzewo(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img) {
-    if (!wlaczony(sk, SKROT_DRZEWO) || !wlaczony(sk, SKROT_KIERUNKI)) return false;
     int j = 0;
-    if (!sk.krata || !sk.wielokrotnosc(z.kat, j)) return false;
-    if (z.px != std::floor(z.px) || z.py != std::floor(z.py)) return false;
+    if (!drzewo_mozliwe(sk, z) || !sk.wielokrotnosc(z.kat, j)) return false;
     if (sk.slady_slowa != &s) {
         sk.slady.clear();
         sk.slady_slowa = &s;

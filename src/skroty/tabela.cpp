@@ -248,6 +248,9 @@ void SkrotyRysunku::zakoncz(const Zolw& z) {
     if (dane) dane->odpalenia[SKROT_STOPNIE] = z.stopnie.trafienia();
 }
 
+Konto* konto(Skroty& sk, Skrot s) { return (sk.wlaczone & WYCOFYWANIE) ? &sk.konta[s] : nullptr; }
+void odmowa(Skroty& sk, Skrot s, unsigned powod) { ++sk.odmowy[s][powod]; }
+
 Odpalenia odpalenia(const SkrotyRysunku& r) { return r.dane ? r.dane->odpalenia : Odpalenia{}; }
 Odmowy odmowy(const SkrotyRysunku& r) { return r.dane ? r.dane->odmowy : Odmowy{}; }
 const char* const NAZWY_POWODOW[ILE_POWODOW] = {"guard", "backed off", "refused"};
