@@ -147,7 +147,8 @@ public:
     std::string tekst() const;
 
 private:
-    struct Ramka {
+    // Where the reading of one replacement stands: the next symbol, and the end.
+    struct Pozycja {
         const char* p;
         const char* e;
     };
@@ -182,11 +183,11 @@ struct BierzePoddrzewa<S, std::void_t<decltype(std::declval<S&>().poddrzewo(
 
 template <class Sink>
 bool Slowo::rozwin(Sink& sink) const {
-    std::vector<Ramka> stos;
+    std::vector<Pozycja> stos;
     stos.reserve(static_cast<std::size_t>(n_) + 1);
     stos.push_back({aksjomat_.data(), aksjomat_.data() + aksjomat_.size()});
     while (!stos.empty()) {
-        Ramka& r = stos.back();
+        Pozycja& r = stos.back();
         if (r.p == r.e) {
             stos.pop_back();
             continue;

@@ -104,7 +104,7 @@ void narysuj_ruchy(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img
 // The walk that traces a piece in exact geometry for one heading class. At
 // multiples of 90 degrees the directions are whole unit steps, so the trace
 // is whole numbers; otherwise they come from the class's angle in double.
-struct Slad {
+struct RysikObrysu {
     Obrys& o;
     const double p;
     const long long stopnie, klasa;
@@ -162,7 +162,7 @@ const Obrys& obrys(Skroty& sk, const Skompilowany& p, std::size_t i, int j) {
     if (o.gotowy) return o;
     const double kat_ = static_cast<double>(sk.przyrost);
     const long long stopnie = static_cast<long long>(std::fmod(kat_, 360.0));
-    Slad s{o, kat_, stopnie, klasa, stopnie % 90 == 0, 0, 0, 0, o.otwarte};
+    RysikObrysu s{o, kat_, stopnie, klasa, stopnie % 90 == 0, 0, 0, 0, o.otwarte};
     przejdz(p.ruchy.data(), p.przedzialy[i].od, p.ruchy.size(), s);
     o.dx = s.u;
     o.dy = s.w;
@@ -510,13 +510,13 @@ bool w_ramce(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
 
 // The lattice trace of symbol c's expansion at `poziom` for heading class
 // `klasa`, from the traces one level down (made once each).
-Skroty::SladDrzewa slad_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int poziom, int klasa) {
+Skroty::ObrysDrzewa obrys_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int poziom, int klasa) {
     const std::uint64_t klucz = (static_cast<std::uint64_t>(c) << 40) | (static_cast<std::uint64_t>(poziom) << 20) |
                                 static_cast<std::uint64_t>(klasa);
-    const auto it = sk.slady.find(klucz);
-    if (it != sk.slady.end()) return it->second;
+    const auto it = sk.obrysy_drzew.find(klucz);
+    if (it != sk.obrysy_drzew.end()) return it->second;
     const long long cwierci = static_cast<long long>(std::fmod(static_cast<double>(sk.przyrost), 360.0)) / 90;
-    Skroty::SladDrzewa t;
+    Skroty::ObrysDrzewa t;
     long long u = 0, w = 0;
     int obrot = 0;
     struct Zapis {
@@ -567,7 +567,7 @@ Skroty::SladDrzewa slad_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int 
                 krok(ch);
             } else {
                 const int k = sk.klasa(klasa + obrot);
-                const Skroty::SladDrzewa p = slad_drzewa(sk, s, d, poziom - 1, k);
+                const Skroty::ObrysDrzewa p = obrys_drzewa(sk, s, d, poziom - 1, k);
                 if (!p.ok) ok = false;
                 t.minx = std::min(t.minx, u + p.minx);
                 t.maxx = std::max(t.maxx, u + p.maxx);
@@ -591,7 +591,7 @@ Skroty::SladDrzewa slad_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int 
     t.dx = u;
     t.dy = w;
     t.koniec = obrot;
-    sk.slady.emplace(klucz, t);
+    sk.obrysy_drzew.emplace(klucz, t);
     return t;
 }
 
@@ -612,11 +612,11 @@ bool drzewo_mozliwe(const Skroty& sk, const Zolw& z) {
 bool przeskocz_drzewo(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img) {
     int j = 0;
     if (!drzewo_mozliwe(sk, z) || !sk.wielokrotnosc(z.kat, j)) return false;
-    if (sk.slady_slowa != &s) {
-        sk.slady.clear();
-        sk.slady_slowa = &s;
+    if (sk.obrysy_slowa != &s) {
+        sk.obrysy_drzew.clear();
+        sk.obrysy_slowa = &s;
     }
-    const Skroty::SladDrzewa t = slad_drzewa(sk, s, c, poziom, sk.klasa(j));
+    const Skroty::ObrysDrzewa t = obrys_drzewa(sk, s, c, poziom, sk.klasa(j));
     if (!t.ok || j + t.obrot_min < -sk.zakres || j + t.obrot_max > sk.zakres) return false;
     // As the lattice jump of a piece (przeskok_na_kracie), with the subtree's trace.
     const double d = z.dlugosc, x = z.px, y = z.py;

@@ -7,17 +7,17 @@ namespace skr {
 // ---- the float repeat ----
 
 
-constexpr std::uint64_t PRZEBIEG_NAJWIECEJ = 1u << 18;  // symbols an expansion's summary follows, at most
+constexpr std::uint64_t BILANS_NAJWIECEJ = 1u << 18;  // symbols an expansion's summary follows, at most
 constexpr std::int64_t ROZPIETOSC_NAJWIECEJ = 1024;      // the widest range of net turns taken
-constexpr std::size_t PAMIEC_PRZEJSC = std::size_t{2} << 20;  // bytes of walks noted, at most
+constexpr std::size_t PAMIEC_DROG = std::size_t{2} << 20;  // bytes of walks noted, at most
 
 // What noting a walk with n open saves from start `klucz` costs, about.
-std::size_t bajty_przejscia(const std::string& klucz, std::size_t n) {
+std::size_t bajty_drogi(const std::string& klucz, std::size_t n) {
     return klucz.size() + 64 + n * sizeof(Skroty::OtwartyZapis);
 }
 
 // An expansion followed for its net turns and brackets only.
-struct SkanPrzebiegu {
+struct SkanBilansu {
     std::vector<std::int64_t> stos;  // the net turns of its saves still open
     std::int64_t t = 0, tmin = 0, tmax = 0;
     std::uint64_t ile = 0;
@@ -43,14 +43,14 @@ struct SkanPrzebiegu {
         tmax = std::max(tmax, t);
     }
     bool tekst(const std::string& p) {
-        if (ile + p.size() > PRZEBIEG_NAJWIECEJ) ok = false;
+        if (ile + p.size() > BILANS_NAJWIECEJ) ok = false;
         for (std::size_t i = 0; ok && i < p.size(); ++i) symbol(p[i]);
         return ok;
     }
 };
 
 // Symbol c's expansion at `poziom` (below POZIOMY_DLUGOSCI) into k.
-bool skanuj(const Slowo& s, unsigned char c, int poziom, SkanPrzebiegu& k) {
+bool skanuj(const Slowo& s, unsigned char c, int poziom, SkanBilansu& k) {
     if (poziom == 0 || !s.rozwija(c)) {
         k.symbol(static_cast<char>(c));
         return k.ok;
@@ -58,24 +58,24 @@ bool skanuj(const Slowo& s, unsigned char c, int poziom, SkanPrzebiegu& k) {
     if (const Kawalek* kw = s.kawalek_na(c, poziom)) return k.tekst(kw->polecenia);
     for (char ch : s.wzor(c)) {
         if (!skanuj(s, static_cast<unsigned char>(ch), poziom - 1, k)) return false;
-        if (k.ile > PRZEBIEG_NAJWIECEJ) return k.ok = false;
+        if (k.ile > BILANS_NAJWIECEJ) return k.ok = false;
     }
     return k.ok;
 }
 
-Skroty::Przebieg& przebieg(Skroty& sk, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw,
+Skroty::Bilans& przebieg(Skroty& sk, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw,
                            std::uint64_t klucz) {
-    const auto it = sk.przebiegi.find(klucz);
-    if (it != sk.przebiegi.end()) return it->second;
-    SkanPrzebiegu k;
+    const auto it = sk.bilanse.find(klucz);
+    if (it != sk.bilanse.end()) return it->second;
+    SkanBilansu k;
     const bool ok = kw ? k.tekst(kw->polecenia) : skanuj(s, c, poziom, k);
-    Skroty::Przebieg p;
+    Skroty::Bilans p;
     p.ok = ok && k.tmax - k.tmin <= ROZPIETOSC_NAJWIECEJ;
     p.tmin = k.tmin;
     p.tmax = k.tmax;
     p.otwarte = k.stos.size();
     p.wraca = k.wraca;
-    return sk.przebiegi.emplace(klucz, p).first->second;
+    return sk.bilanse.emplace(klucz, p).first->second;
 }
 
 // Heading k's class.
@@ -98,13 +98,13 @@ std::uint8_t co_klasa(const Stopnie& t, int g, int c) {
 
 // The float repeat's name for symbol c's expansion at `poziom` (kw its
 // piece, or null).
-std::uint64_t nr_przebiegu(unsigned char c, int poziom, const Kawalek* kw) {
+std::uint64_t nr_bilansu(unsigned char c, int poziom, const Kawalek* kw) {
     return kw ? (std::uint64_t{1} << 63 | kw->nr) : (std::uint64_t{c} << 8 | static_cast<unsigned>(poziom));
 }
 
 // The float repeat's key: expansion kp from (x, y) at a heading of exponent
 // e, its sign and class kl.
-void klucz_przejscia(std::string& klucz, std::uint64_t kp, float x, float y, int e, bool ujemny, int kl) {
+void klucz_drogi(std::string& klucz, std::uint64_t kp, float x, float y, int e, bool ujemny, int kl) {
     klucz.clear();
     dopisz_do_klucza(klucz, static_cast<long long>(kp));
     dopisz_do_klucza(klucz, static_cast<long long>(std::uint64_t{bity_liczby(x)} << 32 | bity_liczby(y)));
@@ -188,18 +188,18 @@ struct PoKlasach {
     void czesc(unsigned char c, int poziom) {
         const Kawalek* kw = s.kawalek_na(c, poziom);
         if (mx == 0 && my == 0) {
-            const std::uint64_t kp = nr_przebiegu(c, poziom, kw);
-            klucz_przejscia(klucz, kp, x, y, e, k < 0, klasa_stopni(static_cast<double>(k) + q * static_cast<double>(t)));
-            const auto it = sk.przejscia.find(klucz);
-            if (it != sk.przejscia.end()) {
-                const Skroty::Przejscie& w = it->second;
+            const std::uint64_t kp = nr_bilansu(c, poziom, kw);
+            klucz_drogi(klucz, kp, x, y, e, k < 0, klasa_stopni(static_cast<double>(k) + q * static_cast<double>(t)));
+            const auto it = sk.drogi.find(klucz);
+            if (it != sk.drogi.end()) {
+                const Skroty::Droga& w = it->second;
                 if (w.nie) {
                     ok = false;
                     return;
                 }
                 // With only the newest noted, every older save is out of reach.
-                const auto pz = sk.przebiegi.find(kp);
-                if (pz == sk.przebiegi.end() || w.otwarte.size() < pz->second.otwarte) stos.clear();
+                const auto pz = sk.bilanse.find(kp);
+                if (pz == sk.bilanse.end() || w.otwarte.size() < pz->second.otwarte) stos.clear();
                 for (const Skroty::OtwartyZapis& z : w.otwarte) stos.push_back({z.x, z.y, t + obroty(z.dk)});
                 x = w.x;
                 y = w.y;
@@ -224,9 +224,9 @@ struct PoKlasach {
 // its start's class: see PoKlasach.
 bool po_klasach(Skroty& sk, const Slowo& s, const StartZmienny& st) {
     Stopnie* t = sk.stopnie.tablica();
-    const auto pz = sk.przebiegi.find(st.kp);
-    if (!t || pz == sk.przebiegi.end()) return false;
-    const Skroty::Przebieg& p = pz->second;
+    const auto pz = sk.bilanse.find(st.kp);
+    if (!t || pz == sk.bilanse.end()) return false;
+    const Skroty::Bilans& p = pz->second;
     const Skroty::Binada& b = binada(sk, st.kat);
     if (b.q == 0) return false;
     const int g = grupa_stopni(st.kat);
@@ -271,8 +271,8 @@ Powtorka powtorka_zmienna(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, 
     const Skroty::Binada& b = binada(sk, k);
     if (!b.ok) return Powtorka::nie;
     const double q = b.q;
-    const std::uint64_t kp = nr_przebiegu(c, poziom, kw);
-    Skroty::Przebieg& p = przebieg(sk, s, c, poziom, kw, kp);
+    const std::uint64_t kp = nr_bilansu(c, poziom, kw);
+    Skroty::Bilans& p = przebieg(sk, s, c, poziom, kw, kp);
     // Where it cannot be taken whole, its parts may be, if it goes back to
     // saves, in a binade where most classes are steady.
     const int g = grupa_stopni(k);
@@ -292,15 +292,15 @@ Powtorka powtorka_zmienna(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, 
     if ((sc->second & KLASY_ZMIENNE) || (osie && !wlaczony(sk, SKROT_ZMIENNE_OSIE))) return inaczej;
     // The start by its floats' bits: from the same ones, the same sums.
     if (!std::isfinite(z.px) || !std::isfinite(z.py)) return Powtorka::czesci;
-    klucz_przejscia(st.klucz, kp, z.px, z.py, e, k < 0, klasa_stopni(k));
-    if (sk.przejscia_obrazu != &img) {
-        sk.przejscia.clear();
-        sk.przejscia_bajty = 0;
-        sk.przejscia_obrazu = &img;
+    klucz_drogi(st.klucz, kp, z.px, z.py, e, k < 0, klasa_stopni(k));
+    if (sk.drogi_obrazu != &img) {
+        sk.drogi.clear();
+        sk.drogi_bajty = 0;
+        sk.drogi_obrazu = &img;
     }
-    const auto it = sk.przejscia.find(st.klucz);
-    if (it == sk.przejscia.end()) {
-        if (sk.przejscia_bajty + bajty_przejscia(st.klucz, std::min(p.otwarte, z.zasieg_zapisow)) > PAMIEC_PRZEJSC)
+    const auto it = sk.drogi.find(st.klucz);
+    if (it == sk.drogi.end()) {
+        if (sk.drogi_bajty + bajty_drogi(st.klucz, std::min(p.otwarte, z.zasieg_zapisow)) > PAMIEC_DROG)
             return Powtorka::czesci;
         st.kat = k;
         st.x = z.px;
@@ -312,7 +312,7 @@ Powtorka powtorka_zmienna(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, 
         st.osie = osie;
         return Powtorka::zapisz;
     }
-    const Skroty::Przejscie& w = it->second;
+    const Skroty::Droga& w = it->second;
     if (w.nie) return inaczej;
     // With only the newest noted, every older save is out of reach.
     if (w.otwarte.size() < p.otwarte) zdejmij_zapisy(z, z.stos_x.size());
@@ -336,12 +336,12 @@ void zapamietaj_zmienny(Skroty& sk, Zolw& z, const Slowo& s, const StartZmienny&
     const std::size_t n = std::min(st.otwarte, z.zasieg_zapisow);
     if (z.stos_x.size() < n) return;
     const std::size_t od = z.stos_x.size() - n;
-    if (sk.przejscia_bajty + bajty_przejscia(st.klucz, n) > PAMIEC_PRZEJSC) return;
-    Skroty::Przejscie w;
+    if (sk.drogi_bajty + bajty_drogi(st.klucz, n) > PAMIEC_DROG) return;
+    Skroty::Droga w;
     // Through an axis, only if every heading of the class draws it alike;
     // else noted as not to be jumped, so as not to be followed again.
     w.nie = st.osie && !po_klasach(sk, s, st);
-    const std::size_t bajty = bajty_przejscia(st.klucz, w.nie ? 0 : n);
+    const std::size_t bajty = bajty_drogi(st.klucz, w.nie ? 0 : n);
     if (!w.nie) {
         w.x = z.px;
         w.y = z.py;
@@ -351,8 +351,8 @@ void zapamietaj_zmienny(Skroty& sk, Zolw& z, const Slowo& s, const StartZmienny&
             w.otwarte.push_back(
                 {z.stos_x[i], z.stos_y[i], static_cast<double>(z.stos_kat[i]) - static_cast<double>(st.kat)});
     }
-    sk.przejscia_bajty += bajty;
-    sk.przejscia.emplace(st.klucz, std::move(w));
+    sk.drogi_bajty += bajty;
+    sk.drogi.emplace(st.klucz, std::move(w));
 }
 
 // Here, where every type the shortcuts' data holds is complete.

@@ -26,6 +26,10 @@
 // step window: the steps of headings k + j q for a run of j, worked out a run at a time, j's slot j mod its size.
 // piece again: a balanced piece from the same floats (place, heading, step) as before: the same walk, its pixels white.
 // axis: a class of 0, 90, 180 or 270 degrees past 2^24: one step component steady, the other tiny, each heading's own.
+// walk (Droga): what the float repeat notes of an expansion drawn from a start: where it ends, the saves it leaves open.
+// balance (Bilans): what an expansion does to the heading's net turns: their range, the saves it leaves open.
+// account: a try's mean cost per symbol with it and without it; the chances go to the cheaper (konto.h).
+// box (ramka): the rectangle that surely holds every place a piece takes the turtle to.
 //
 #pragma once
 
@@ -187,14 +191,14 @@ struct Skroty {
     std::vector<Zapis> stos_na_sucho;  // saves of a dry run
     bool bez_ruchu_F = false;          // zero steps: an F came, the start pixel is drawn
     // Traces of subtrees on the lattice, by symbol, level and heading class,
-    // for the word `slady_slowa`.
-    struct SladDrzewa {
+    // for the word `obrysy_slowa`.
+    struct ObrysDrzewa {
         bool ok = false;  // balanced: every `]` goes back to a save of its own, every save is gone back to
         long long dx = 0, dy = 0, minx = 0, maxx = 0, miny = 0, maxy = 0;
         int koniec = 0, obrot_min = 0, obrot_max = 0;  // net turns at the end, and their range on the way
     };
-    std::unordered_map<std::uint64_t, SladDrzewa> slady;
-    const Slowo* slady_slowa = nullptr;
+    std::unordered_map<std::uint64_t, ObrysDrzewa> obrysy_drzew;
+    const Slowo* obrysy_slowa = nullptr;
     // The repeat's starts of pieces drawn into `starty_obrazu`, and the one
     // a piece now being drawn has, if it is to be noted.
     std::unordered_set<std::string> starty;
@@ -216,8 +220,8 @@ struct Skroty {
     std::vector<int> stos_pamieci;     // the saves of a piece drawn from it
     // The float repeat: what an expansion does to the heading's net turns
     // (by piece, or by symbol and level), and the walks noted from starts
-    // in `przejscia_obrazu`, about `przejscia_bajty` bytes in all.
-    struct Przebieg {
+    // in `drogi_obrazu`, about `drogi_bajty` bytes in all.
+    struct Bilans {
         bool ok = false;                // it never goes back past its start, and is not too long to follow
         bool wraca = false;             // it goes back to a save (whose place starts the parts after it anew)
         std::int64_t tmin = 0, tmax = 0;  // the range of its net turns
@@ -226,7 +230,7 @@ struct Skroty {
         // class (KLASY_*, see powtorka_zmienna).
         std::unordered_map<std::uint32_t, std::uint8_t> stale;
     };
-    std::unordered_map<std::uint64_t, Przebieg> przebiegi;
+    std::unordered_map<std::uint64_t, Bilans> bilanse;
     // The binade of exponent e the float repeat last met: whether a turn
     // there adds the same q (at a tie, from an even heading), and the
     // headings a unit off its ends.
@@ -277,15 +281,15 @@ struct Skroty {
         int x, y;
         double dk;  // its heading, less the start's
     };
-    struct Przejscie {
+    struct Droga {
         float x = 0, y = 0;  // where the expansion ends
         double dk = 0;       // its heading there, less the start's
         std::vector<OtwartyZapis> otwarte;  // the newest of the saves it leaves open, oldest first
         bool nie = false;    // not to be jumped: a step on an axis comes too near 0 (see PoKlasach)
     };
-    std::unordered_map<std::string, Przejscie> przejscia;
-    const Obraz* przejscia_obrazu = nullptr;
-    std::size_t przejscia_bajty = 0;
+    std::unordered_map<std::string, Droga> drogi;
+    const Obraz* drogi_obrazu = nullptr;
+    std::size_t drogi_bajty = 0;
     // The float repeat's walk by classes (PoKlasach): its steps by net
     // turns and its saves, kept from walk to walk.
     struct KrokKlasy {
