@@ -60,7 +60,7 @@
 #include <vector>
 
 #include "lsystem.h"
-#include "main.h"
+#include "katalog.h"
 #include "obraz.h"
 #include "skroty.h"
 #include "prowadzenie.h"

@@ -13,7 +13,7 @@
 #include "dopasowanie.h"
 #include "graphics.h"
 #include "lsystem.h"
-#include "main.h"
+#include "katalog.h"
 #include "obraz.h"
 #include "platform.h"
 #include "prowadzenie.h"
