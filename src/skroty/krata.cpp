@@ -364,11 +364,7 @@ bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
         dopisz(z.stos_y[zapisy - i]);
         dopisz(sk.klasa(sk.sprzed[i - 1]));
     }
-    if (sk.starty_obrazu != &img) {
-        sk.starty.clear();
-        sk.starty_bajty = 0;
-        sk.starty_obrazu = &img;
-    }
+    sk.do_obrazu(img);
     if (sk.starty.count(s) == 0) {
         sk.start_czeka = true;
         return false;

@@ -293,11 +293,7 @@ Powtorka powtorka_zmienna(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, 
     // The start by its floats' bits: from the same ones, the same sums.
     if (!std::isfinite(z.px) || !std::isfinite(z.py)) return Powtorka::czesci;
     klucz_drogi(st.klucz, kp, z.px, z.py, e, k < 0, klasa_stopni(k));
-    if (sk.drogi_obrazu != &img) {
-        sk.drogi.clear();
-        sk.drogi_bajty = 0;
-        sk.drogi_obrazu = &img;
-    }
+    sk.do_obrazu(img);
     const auto it = sk.drogi.find(st.klucz);
     if (it == sk.drogi.end()) {
         if (sk.drogi_bajty + bajty_drogi(st.klucz, std::min(p.otwarte, z.zasieg_zapisow)) > PAMIEC_DROG)

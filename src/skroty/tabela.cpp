@@ -112,11 +112,7 @@ Skroty::StartKawalka start_kawalka(const Zolw& z, const Kawalek& kw) {
 // carried out, its every pixel white by then: the turtle goes straight to
 // where it ended. The starts are forgotten with another image.
 bool kawalek_ponownie(Skroty& sk, Zolw& z, const Skroty::StartKawalka& st, const Obraz& img) {
-    if (sk.ponowne_obrazu != &img) {
-        sk.ponowne.clear();
-        sk.ponowne_bajty = 0;
-        sk.ponowne_obrazu = &img;
-    }
+    sk.do_obrazu(img);
     const auto it = sk.ponowne.find(st);
     if (it == sk.ponowne.end()) return false;
     const Skroty::KoniecKawalka& k = it->second;

@@ -199,10 +199,13 @@ struct Skroty {
     };
     std::unordered_map<std::uint64_t, ObrysDrzewa> obrysy_drzew;
     const Slowo* obrysy_slowa = nullptr;
-    // The repeat's starts of pieces drawn into `starty_obrazu`, and the one
+    // What the repeat, piece again and the float repeat note holds for
+    // the pixels of one image, `obraz`: forgotten all at once with another
+    // (do_obrazu).
+    const Obraz* obraz = nullptr;
+    // The repeat's starts of pieces drawn into the image, and the one
     // a piece now being drawn has, if it is to be noted.
     std::unordered_set<std::string> starty;
-    const Obraz* starty_obrazu = nullptr;
     std::size_t starty_bajty = 0;
     std::string start;
     bool start_czeka = false;
@@ -220,7 +223,7 @@ struct Skroty {
     std::vector<int> stos_pamieci;     // the saves of a piece drawn from it
     // The float repeat: what an expansion does to the heading's net turns
     // (by piece, or by symbol and level), and the walks noted from starts
-    // in `drogi_obrazu`, about `drogi_bajty` bytes in all.
+    // in the image, about `drogi_bajty` bytes in all.
     struct Bilans {
         bool ok = false;                // it never goes back past its start, and is not too long to follow
         bool wraca = false;             // it goes back to a save (whose place starts the parts after it anew)
@@ -254,7 +257,7 @@ struct Skroty {
         std::vector<std::uint8_t> ok;
     };
     std::unique_ptr<OknoKrokow> okno;  // made when first needed
-    // Piece again: where balanced pieces drawn into `ponowne_obrazu` ended,
+    // Piece again: where balanced pieces drawn into the image ended,
     // by piece and the floats they started from, about `ponowne_bajty`
     // bytes in all.
     struct StartKawalka {
@@ -275,7 +278,6 @@ struct Skroty {
         float x, y, kat, b, a;
     };
     std::unordered_map<StartKawalka, KoniecKawalka, SkrotStartu> ponowne;
-    const Obraz* ponowne_obrazu = nullptr;
     std::size_t ponowne_bajty = 0;
     struct OtwartyZapis {
         int x, y;
@@ -288,7 +290,6 @@ struct Skroty {
         bool nie = false;    // not to be jumped: a step on an axis comes too near 0 (see PoKlasach)
     };
     std::unordered_map<std::string, Droga> drogi;
-    const Obraz* drogi_obrazu = nullptr;
     std::size_t drogi_bajty = 0;
     // The float repeat's walk by classes (PoKlasach): its steps by net
     // turns and its saves, kept from walk to walk.
@@ -303,6 +304,17 @@ struct Skroty {
     std::vector<KrokKlasy> kroki_klas;
     std::vector<ZapisKlasy> zapisy_klas;
 
+    // What is noted of the pixels of an image other than `img` forgotten.
+    void do_obrazu(const Obraz& img) {
+        if (obraz == &img) return;
+        starty.clear();
+        starty_bajty = 0;
+        ponowne.clear();
+        ponowne_bajty = 0;
+        drogi.clear();
+        drogi_bajty = 0;
+        obraz = &img;
+    }
     Skroty(Zolw& z, std::uint32_t maska);
     void wypelnij(int od, int do_);  // fills the table for j in [od, do_]
 
