@@ -41,8 +41,8 @@ struct Prowadzenie {
     std::uint64_t zrobione = 0;
     std::uint64_t nastepny_przeglad = CO_ILE;
 
-    // A try's chance at a whole expansion (the subtree jump, the float
-    // repeat), paid for like the table's (skroty/konto.h): its account
+    // A try's chance at a whole expansion (the subtree jump), paid for
+    // like the table's (skroty/konto.h): its account
     // (none where the drawing keeps no tries back), whether it was tried,
     // and the clock when it came.
     struct Szansa {
@@ -138,17 +138,14 @@ struct Prowadzenie {
     // long) through the float repeat (skroty.h), and where that may find
     // more, its parts one by one: 1 when done, -1 to stop, 0 when left to
     // the caller (only when not `musi`, and with no piece).
+    //
+    // The float repeat has no account: it pays only once it has noted what
+    // it meets, drawing by parts meanwhile, and an account judging it by
+    // its chances one at a time keeps it back before it gets there (`F` ->
+    // `F[+F[-F]F` at 45 degrees, 12 passes: 3 times as slow).
     int rozwiniecie(unsigned char c, int poziom, const Kawalek* kw, std::uint64_t symbole, bool musi) {
-        const Szansa sz = szansa(SKROT_ZMIENNE_POWTORKA);
-        const int w = rozwiniecie(c, poziom, kw, symbole, musi, sz.sprobowany);
-        if (w == 0) pozniej(sz, symbole);
-        else rozlicz(sz, symbole);
-        return w;
-    }
-    // ... with the float repeat tried or (kept back by its account) not.
-    int rozwiniecie(unsigned char c, int poziom, const Kawalek* kw, std::uint64_t symbole, bool musi, bool sprobowac) {
         StartZmienny st;
-        const Powtorka p = sprobowac ? powtorka_zmienna(sk, z, s, c, poziom, kw, img, st) : Powtorka::nie;
+        const Powtorka p = powtorka_zmienna(sk, z, s, c, poziom, kw, img, st);
         if (p == Powtorka::skok) {
             zrobione += symbole;
             return po(0) ? 1 : -1;
