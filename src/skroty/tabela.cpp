@@ -46,18 +46,24 @@ bool zmienny_zrownowazony(const Stan& s);
 // (skroty/konto.h) says whether it is paying; a guard's no, the account's
 // and the attempt's are counted apart (Odmowy). The order is by measurement
 // (bench --shortcuts): the cheap jumps first, the dearer ones after.
+// A try that notes what it misses, for a jump the next time (piece again,
+// the repeat), has no account (`notuje`): its chances pay later, not at
+// once, and an account judging each chance alone would keep it back before
+// it had noted anything (the repeat on `F` -> `F[+F]F]-F[F` at 90 degrees:
+// 1.2 times as slow). Its miss is a look-up.
 struct Proba {
     Skrot skrot;
     bool (*straz)(const Stan&);
     bool (*sposob)(Stan&);
+    bool notuje = false;
 };
 constexpr Proba TABELA[] = {
     // balanced, from the very floats it was drawn from before: one jump to where it ended
-    {SKROT_ZMIENNE_PONOWNIE, zrownowazony, [](Stan& s) { return przeskok_ponowny(s.sk, s.z, s.p, s.j, s.img); }},
+    {SKROT_ZMIENNE_PONOWNIE, zrownowazony, [](Stan& s) { return przeskok_ponowny(s.sk, s.z, s.p, s.j, s.img); }, true},
     // wholly off the image by a whole pixel, on the lattice: one jump by its traces
     {SKROT_KRATA, na_kracie_mozna, [](Stan& s) { return przeskok_na_kracie(s.sk, s.z, s.p, s.j, s.img); }},
     // on the lattice, from a start it was drawn from before: one jump by its traces
-    {SKROT_POWTORKA, na_kracie_mozna, [](Stan& s) { return powtorka(s.sk, s.z, s.p, s.j, s.img); }},
+    {SKROT_POWTORKA, na_kracie_mozna, [](Stan& s) { return powtorka(s.sk, s.z, s.p, s.j, s.img); }, true},
     // balanced, starting off the image, its reach's widened box missing it: the spine alone
     {SKROT_ZMIENNE_DALEKO, zmienny_poza, [](Stan& s) { return przeskok_zmienny(s.sk, s.z, s.p, s.img); }},
     // off the lattice, starting off the image, its traces' widened box missing it: the spine alone
@@ -183,7 +189,7 @@ Skrot przez_tabele(Stan& st, Szanse& sz) {
             ++sk.odmowy[proba.skrot][POWOD_STRAZ];
             continue;
         }
-        if (!sz.szansa(sk, proba.skrot)) continue;
+        if (!proba.notuje && !sz.szansa(sk, proba.skrot)) continue;
         if (proba.sposob(st)) {
             ++sk.odpalenia[proba.skrot];
             return proba.skrot;
