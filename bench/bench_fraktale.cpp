@@ -29,6 +29,11 @@
 //   --shortcuts      only the table of the real path with each of the
 //                    turtle's shortcuts switched off in turn (see
 //                    pokaz_skroty); without it that table follows the first
+//   --styles         only the table of the real path in the styles of the
+//                    command line (smooth lines 2 wide, a gradient, both)
+//                    against its plain drawing, every row at 10 passes by
+//                    default (see pokaz_style), and the brush alone on a
+//                    walk of short lines
 //   --tmp=DIR        scratch directory for the images (default $TMPDIR or /tmp)
 //   --random         only the random set: big own fractals from fixed seeds,
 //                    all shortcuts on against all off (see losowe)
@@ -55,6 +60,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <memory>
 #include <stack>
 #include <string>
 #include <vector>
@@ -62,6 +68,7 @@
 #include "lsystem.h"
 #include "katalog.h"
 #include "obraz.h"
+#include "pedzel.h"
 #include "skroty.h"
 #include "prowadzenie.h"
 #include "turtle.h"
@@ -210,9 +217,10 @@ const char* nazwa_stanu(Slowo::Stan s) {
     return "?";
 }
 
-// `maska`: the turtle's shortcuts allowed (skroty.h).
+// `maska`: the turtle's shortcuts allowed (skroty.h); `styl`: drawn by the
+// brush in that style as the command line draws it (null: plainly).
 Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& plik,
-                        std::uint32_t maska = WSZYSTKIE_SKROTY | WYCOFYWANIE) {
+                        std::uint32_t maska = WSZYSTKIE_SKROTY | WYCOFYWANIE, const Styl* styl = nullptr) {
     Wynik wy;
     const Reguly r = reguly_wiersza(w);
     Obraz img(SZER, WYS);
@@ -228,6 +236,11 @@ Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& pl
     SkrotyRysunku skroty;
     skroty.wlaczone = maska;
     z.start(SZER, WYS, dl, w.przyrost_kat);
+    std::unique_ptr<Pedzel> pedzel;
+    if (styl) {
+        pedzel = std::make_unique<Pedzel>(img, *styl, s.ile_F().w);
+        if (styl->gradient) skroty.wlaczone &= ~SKROTY_POMIJAJACE;
+    }
     rysuj_slowo(s, z, img, false, nullptr, &skroty);
     const auto t2 = Zegar::now();
     wy.symbole = s.dlugosc().w;
@@ -654,7 +667,7 @@ void uzycie() {
     std::fprintf(stderr,
                  "usage: bench_fraktale [--no-baseline] [--budget-gib=G] [--factor=K] [--len=N]\n"
                  "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [--edges] [--refusals]\n"
-                 "                      [--shortcuts] [--random[=N]] [--no-pin] [ROW[:COUNT] ...]\n");
+                 "                      [--shortcuts] [--styles] [--random[=N]] [--no-pin] [ROW[:COUNT] ...]\n");
 }
 
 // What each of the turtle's shortcuts is worth: the real path with all of
@@ -688,6 +701,69 @@ int pokaz_skroty(const std::vector<Przypadek>& przypadki, const Ustawienia& u, c
     return zle;
 }
 
+// The brush alone: `ile` lines of one step each on a random walk about the
+// middle of the image (a dense figure), nanoseconds a line.
+double pedzel_na_spacerze(const Styl& st, long ile) {
+    Obraz img(SZER, WYS);
+    Pedzel p(img, st, static_cast<std::uint64_t>(ile));
+    unsigned r = 1;
+    int x = SZER / 2, y = WYS / 2;
+    const auto t0 = Zegar::now();
+    for (long i = 0; i < ile; ++i) {
+        r = r * 1103515245u + 12345u;
+        const int d = static_cast<int>((r >> 16) & 3);
+        const int nx = std::min(SZER - 1, std::max(0, x + (d == 0) - (d == 1)));
+        const int ny = std::min(WYS - 1, std::max(0, y + (d == 2) - (d == 3)));
+        p.linia(x, y, nx, ny);
+        x = nx;
+        y = ny;
+    }
+    return sekundy(t0, Zegar::now()) / static_cast<double>(ile) * 1e9;
+}
+
+// What the styles cost: the real path plainly, then with smooth lines 2
+// pixels wide, a gradient, and both, each with its ratio to the plain one
+// and its peak. Returns the number of cases that went wrong.
+int pokaz_style(const std::vector<Przypadek>& przypadki, const Ustawienia& u, const std::string& katalog) {
+    Styl gladki, gradient, oba;
+    gladki.wygladzanie = oba.wygladzanie = true;
+    gladki.szerokosc = oba.szerokosc = 2;
+    gradient.gradient = oba.gradient = true;
+    gradient.linia = oba.linia = {255, 0, 0};
+    gradient.koniec = oba.koniec = {0, 0, 255};
+    const Styl* style[] = {&gladki, &gradient, &oba};
+    std::printf("| case | count | length | plain s | MiB | smooth, width 2 s | x | MiB | gradient s | x | MiB | "
+                "both s | x | MiB |\n|:---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    int zle = 0;
+    for (const Przypadek& p : przypadki) {
+        const std::string plik = katalog + "/styl.raw";
+        const Pomiar zwykly = najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(p.d, p.n, p.dl, plik); });
+        std::string wiersz = "| " + p.nazwa + " | " + std::to_string(p.n) + " | " + std::to_string(p.dl) + " | " +
+                             (zwykly.ok() ? fmt("%.4g", zwykly.w.sek) + " | " + mib(zwykly.maxrss_kib) : zwykly.opis + " | -") +
+                             " |";
+        bool ok = zwykly.ok();
+        for (const Styl* st : style) {
+            const Pomiar m = najlepszy(u.powtorzenia, [&] {
+                return sciezka_prawdziwa(p.d, p.n, p.dl, plik, WSZYSTKIE_SKROTY | WYCOFYWANIE, st);
+            });
+            ok = ok && m.ok();
+            wiersz += m.ok() && zwykly.ok() ? " " + fmt("%.4g", m.w.sek) + " | " + fmt("%.2f", m.w.sek / zwykly.w.sek) +
+                                                  " | " + mib(m.maxrss_kib) + " |"
+                                            : " " + m.opis + " | - | - |";
+        }
+        std::remove(plik.c_str());
+        if (!ok) ++zle;
+        std::printf("%s\n", wiersz.c_str());
+        std::fflush(stdout);
+    }
+    const long ile = 10000000;
+    std::printf("\nthe brush alone, %ld lines of one step on a random walk: smooth, width 2: %.1f ns a line; "
+                "width 3: %.1f ns; gradient, one pixel: %.1f ns; gradient, smooth, width 2: %.1f ns\n",
+                ile, pedzel_na_spacerze(gladki, ile), [] { Styl s; s.szerokosc = 3; return pedzel_na_spacerze(s, ile); }(),
+                pedzel_na_spacerze(gradient, ile), pedzel_na_spacerze(oba, ile));
+    return zle;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -696,7 +772,7 @@ int main(int argc, char** argv) {
     u.tmp = tmpdir && *tmpdir ? tmpdir : "/tmp";
     std::vector<Przypadek> przypadki;
     std::vector<std::string> wiersze;  // ROW[:COUNT] as given, read once the options are known
-    bool same_krawedzie = false, odmowy = false, same_skroty = false, przypnij = true;
+    bool same_krawedzie = false, odmowy = false, same_skroty = false, przypnij = true, style = false;
     int ile_losowych = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -710,6 +786,7 @@ int main(int argc, char** argv) {
         else if (a == "--edges") same_krawedzie = true;
         else if (a == "--refusals") odmowy = true;
         else if (a == "--shortcuts") same_skroty = true;
+        else if (a == "--styles") style = true;
         else if (a == "--no-pin") przypnij = false;
         else if (a == "--random") ile_losowych = 24;
         else if (const char* v6 = wartosc("--random=")) ile_losowych = std::max(1, std::atoi(v6));
@@ -793,6 +870,15 @@ int main(int argc, char** argv) {
     katalog = bufor.data();
     if (ile_losowych > 0) {
         const int zle = pokaz_losowe(u, katalog, ile_losowych);
+        rmdir(katalog.c_str());
+        return zle == 0 ? 0 : 1;
+    }
+    if (style) {
+        if (wiersze.empty() && !same_krawedzie) {
+            przypadki.clear();
+            for (int r = 1; r <= ILE_WIERSZY; ++r) przypadki.push_back(wiersz(r, NAJWIEKSZE_N));
+        }
+        const int zle = pokaz_style(przypadki, u, katalog);
         rmdir(katalog.c_str());
         return zle == 0 ? 0 : 1;
     }

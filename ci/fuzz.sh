@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the dialogue fuzzer (clang, libFuzzer, ASan + UBSan) in its own
+# Builds the fuzzers (clang, libFuzzer, ASan + UBSan: the dialogue, and the
+# command line's reading for a third of the time) in its own
 # directory and runs it for a bounded time. Fails on any crash, hang, memory
 # blow-up or sanitizer report.
 #
@@ -23,39 +24,51 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DCMAKE_CXX_FLAGS="$SAN" \
   -DFRAKTALE_FUZZ=ON -DFRAKTALE_BENCH=OFF >/dev/null
-cmake --build "$BUILD" --target fuzz_dialog -j "$JOBS"
-
-FUZZER=$(find "$BUILD" -name fuzz_dialog -type f -perm -u+x | head -n 1)
-[ -n "$FUZZER" ] || { echo "fuzz.sh: fuzz_dialog was not built" >&2; exit 1; }
-
-mkdir -p "$BUILD/corpus" "$BUILD/artifacts"
-rm -f "$BUILD"/artifacts/*
-LOG="$BUILD/fuzz.log"
+cmake --build "$BUILD" --target fuzz_dialog fuzz_wiersz -j "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:abort_on_error=1:detect_leaks=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
 
-set +e
-"$FUZZER" \
-  -max_total_time="$SECONDS_TO_RUN" \
-  -timeout=10 \
-  -rss_limit_mb=2048 \
-  -max_len=4096 \
-  -print_final_stats=1 \
-  -dict="$ROOT/tests/fuzz/dialog.dict" \
-  -artifact_prefix="$BUILD/artifacts/" \
-  "$BUILD/corpus" "$ROOT/tests/fuzz/corpus" >"$LOG" 2>&1
-RC=$?
-set -e
+# fuzz NAME SECONDS DICTIONARY SEEDS: one target in its own corpus and
+# artifacts folders (new inputs go to the first folder, never the seeds).
+fuzz() {
+  local name=$1 seconds=$2 dict=$3 seeds=$4
+  local fuzzer
+  fuzzer=$(find "$BUILD" -name "$name" -type f -perm -u+x | head -n 1)
+  [ -n "$fuzzer" ] || { echo "fuzz.sh: $name was not built" >&2; exit 1; }
+  local corpus="$BUILD/corpus" artifacts="$BUILD/artifacts" log="$BUILD/fuzz.log"
+  if [ "$name" != fuzz_dialog ]; then
+    corpus="$BUILD/corpus-$name" artifacts="$BUILD/artifacts-$name" log="$BUILD/$name.log"
+  fi
+  mkdir -p "$corpus" "$artifacts"
+  rm -f "$artifacts"/*
+  set +e
+  "$fuzzer" \
+    -max_total_time="$seconds" \
+    -timeout=10 \
+    -rss_limit_mb=2048 \
+    -max_len=4096 \
+    -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" \
+    -dict="$dict" \
+    "$corpus" "$seeds" >"$log" 2>&1
+  local rc=$?
+  set -e
+  local execs found
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  echo "fuzz.sh: $name: ${execs:-?} executions in $seconds s (exit status $rc)"
+  found=$(find "$artifacts" -type f | head -n 20)
+  if [ "$rc" -ne 0 ] || [ -n "$found" ] ||
+     grep -qE "ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY: " "$log"; then
+    echo "fuzz.sh: $name FAILED; the end of the log ($log):" >&2
+    tail -n 60 "$log" >&2
+    [ -n "$found" ] && { echo "fuzz.sh: inputs that fail:" >&2; echo "$found" >&2; }
+    exit 1
+  fi
+}
 
-EXECS=$(sed -n 's/^stat::number_of_executed_units: *//p' "$LOG" | tail -n 1)
-echo "fuzz.sh: ${EXECS:-?} executions in ${SECONDS_TO_RUN} s (exit status $RC)"
-FOUND=$(find "$BUILD/artifacts" -type f | head -n 20)
-if [ "$RC" -ne 0 ] || [ -n "$FOUND" ] ||
-   grep -qE "ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY: " "$LOG"; then
-  echo "fuzz.sh: FAILED; the end of the log ($LOG):" >&2
-  tail -n 60 "$LOG" >&2
-  [ -n "$FOUND" ] && { echo "fuzz.sh: inputs that fail:" >&2; echo "$FOUND" >&2; }
-  exit 1
-fi
+fuzz fuzz_dialog "$SECONDS_TO_RUN" "$ROOT/tests/fuzz/dialog.dict" "$ROOT/tests/fuzz/corpus"
+# The command line's reading: a third of the time, 10 s at least.
+WIERSZ_SECONDS=$((SECONDS_TO_RUN / 3 > 10 ? SECONDS_TO_RUN / 3 : 10))
+fuzz fuzz_wiersz "$WIERSZ_SECONDS" "$ROOT/tests/fuzz/wiersz.dict" "$ROOT/tests/fuzz/corpus_wiersz"
 echo "fuzz.sh: no crash, hang or sanitizer report"

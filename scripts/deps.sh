@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_pkgs=(g++ make cmake pkg-config libsdl2-dev libx11-dev libpng-dev)
 test_pkgs=("${run_pkgs[@]}" libgtest-dev ninja-build python3 xvfb xauth xdotool x11-apps x11-utils
-           imagemagick openbox wmctrl tmux clang libclang-rt-14-dev)
+           imagemagick librsvg2-bin openbox wmctrl tmux clang libclang-rt-14-dev)
 # The cross compiler, and dpkg-dev for unpacking Debian's sources of the
 # libraries (apt-get source).
 windows_pkgs=(cmake make g++-mingw-w64-x86-64-posix dpkg-dev)

@@ -51,10 +51,10 @@ int zgadnij(const Slowo& s, float przyrost, int szer, int wys, int margines, boo
     };
     if (od_srodka) {
         const double cx = szer / 2, cy = wys / 2;
-        ogranicz(cx, cx - static_cast<double>(r.minx));
-        ogranicz(szer - 1 - cx, static_cast<double>(r.maxx) - cx);
-        ogranicz(cy, cy - static_cast<double>(r.miny));
-        ogranicz(wys - 1 - cy, static_cast<double>(r.maxy) - cy);
+        ogranicz(cx - margines, cx - static_cast<double>(r.minx));
+        ogranicz(szer - 1 - margines - cx, static_cast<double>(r.maxx) - cx);
+        ogranicz(cy - margines, cy - static_cast<double>(r.miny));
+        ogranicz(wys - 1 - margines - cy, static_cast<double>(r.maxy) - cy);
     } else {
         ogranicz(szer - 1 - 2.0 * margines, static_cast<double>(r.maxx - r.minx));
         ogranicz(wys - 1 - 2.0 * margines, static_cast<double>(r.maxy - r.miny));
@@ -145,13 +145,14 @@ bool dopasuj(const Slowo& s, float przyrost, int szer, int wys, int margines, Do
     return false;
 }
 
-int najdluzszy_od_srodka(const Slowo& s, float przyrost, int szer, int wys) {
+int najdluzszy_od_srodka(const Slowo& s, float przyrost, int szer, int wys, int poszerzenie) {
+    const int p = poszerzenie;
     auto pasuje_od_srodka = [&](int dl, bool& pusta) {
         const Ramka r = ramka_rysunku(s, przyrost, szer, wys, dl);
         pusta = r.pusta;
-        return miesci_sie(r, 0, 0, szer - 1, wys - 1);
+        return miesci_sie(r, p, p, szer - 1 - p, wys - 1 - p);
     };
-    int dl = zgadnij(s, przyrost, szer, wys, 0, true);
+    int dl = zgadnij(s, przyrost, szer, wys, p, true);
     bool pusta = false;
     if (pasuje_od_srodka(dl, pusta)) {
         if (pusta) return -1;

@@ -46,9 +46,10 @@ struct Dopasowanie {
 bool dopasuj(const Slowo& s, float przyrost, int szer, int wys, int margines, Dopasowanie& d);
 
 // The longest segment whose drawing from the middle, as in the window, stays
-// within a szer x wys screen; 0 when not even length 1 does, -1 when the
-// figure draws nothing (any length fits).
-int najdluzszy_od_srodka(const Slowo& s, float przyrost, int szer, int wys);
+// within a szer x wys screen (`poszerzenie` pixels inside every edge, for
+// lines that reach that far past their ends); 0 when not even length 1
+// does, -1 when the figure draws nothing (any length fits).
+int najdluzszy_od_srodka(const Slowo& s, float przyrost, int szer, int wys, int poszerzenie = 0);
 
 // ---- implementation ----
 

@@ -5,6 +5,7 @@
 
 #include "graphics.h"
 #include "graphics_test_hooks.h"
+#include "powierzchnia.h"
 
 #include <SDL.h>
 
@@ -47,19 +48,71 @@ std::atomic<void (*)(bool, const char*)> przy_utracie{nullptr};
 
 void pilnuj_ekranu();  // below, with the system's own calls
 
-std::string blad_sdl(const char* co) {
-    return std::string(co) + ": " + SDL_GetError();
+// A failure in the program's words, SDL's own (English) text after it in
+// parentheses, as a technical detail.
+std::string blad_sdl(const char* powod, const char* co) {
+    return std::string(powod) + " (" + co + ": " + SDL_GetError() + ")";
+}
+
+std::string zmienna(const char* n) {
+    const char* v = std::getenv(n);
+    return v ? v : "";
+}
+
+// The displays SDL is to try, as its list of drivers; false, with the
+// reason in `blad`, when there is none at all. SDL_VIDEODRIVER, when set,
+// is the user's choice and stands. Otherwise only the displays the
+// environment names are tried (X11 first, as SDL would): SDL left to itself
+// would also probe Wayland's socket with no Wayland there (its library then
+// complains in English on standard error) and at last settle on a driver
+// that shows nothing.
+bool wybierz_ekran(std::string& blad) {
+#ifdef _WIN32
+    (void)blad;
+    return true;
+#else
+    if (!zmienna("SDL_VIDEODRIVER").empty()) return true;
+    std::string lista;
+    if (!zmienna("DISPLAY").empty()) lista = "x11";
+    // Wayland's library finds a display of a relative name in
+    // XDG_RUNTIME_DIR; without it, that name leads nowhere.
+    const std::string wayland = zmienna("WAYLAND_DISPLAY");
+    if (!wayland.empty() && (wayland[0] == '/' || !zmienna("XDG_RUNTIME_DIR").empty()))
+        lista += lista.empty() ? "wayland" : ",wayland";
+    if (lista.empty()) {
+        blad = wayland.empty() ? "brak ekranu (zmienne DISPLAY i WAYLAND_DISPLAY sa puste)"
+                               : "brak ekranu (DISPLAY jest puste, a WAYLAND_DISPLAY bez XDG_RUNTIME_DIR "
+                                 "nie wskazuje ekranu)";
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, lista.c_str());
+    return true;
+#endif
+}
+
+// SDL could not start its video: the display named does not answer.
+std::string ekran_nie_odpowiada() {
+#ifdef _WIN32
+    return blad_sdl("nie mozna uruchomic grafiki", "SDL_Init");
+#else
+    if (!zmienna("SDL_VIDEODRIVER").empty()) return blad_sdl("ekran nie odpowiada", "SDL_Init");
+    std::string nazwa = zmienna("DISPLAY");
+    if (nazwa.empty()) nazwa = zmienna("WAYLAND_DISPLAY");
+    return "ekran " + nazwa + " nie odpowiada";
+#endif
 }
 
 // What comes before every SDL_Init: the program's own signal handlers stay;
 // on Windows the process is aware of each monitor's scaling, so that the
 // screen's size and the window are in real pixels (one line one pixel wide),
 // not stretched by the system at 125 % or 150 %; a lost display ends the
-// program our way, whichever thread meets it.
-void przed_sdl() {
+// program our way, whichever thread meets it; the displays to try. False,
+// with the reason, when there is no display to try.
+bool przed_sdl(std::string& blad) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
     pilnuj_ekranu();
+    return wybierz_ekran(blad);
 }
 
 // Keys that go to the queue: anything that types a character (letters,
@@ -83,107 +136,29 @@ bool klawisz_dla_programu(SDL_Keycode k) {
     return false;
 }
 
-// Writes rows [od, do_] of a 0/255 image into a window surface as black and
-// white pixels of the surface's own format.
-bool maluj_wiersze(SDL_Surface* s, const std::vector<std::uint8_t>& px, int w, int h, int od, int do_) {
-    const int szer = std::min(w, s->w);
-    od = std::max(od, 0);
-    do_ = std::min({do_, h - 1, s->h - 1});
-    if (szer <= 0 || od > do_) return true;
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
-    const Uint32 bialy = SDL_MapRGB(s->format, 255, 255, 255);
-    const Uint32 czarny = SDL_MapRGB(s->format, 0, 0, 0);
-    const int bpp = s->format->BytesPerPixel;
-    for (int y = od; y <= do_; ++y) {
-        const std::uint8_t* zr = px.data() + static_cast<std::size_t>(y) * w;
-        Uint8* cel = static_cast<Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
-        switch (bpp) {
-        case 4: {
-            for (int x = 0; x < szer; ++x) {
-                const Uint32 v = zr[x] ? bialy : czarny;
-                std::memcpy(cel + 4 * x, &v, 4);
-            }
-            break;
-        }
-        case 3: {
-            for (int x = 0; x < szer; ++x) {
-                const Uint32 v = zr[x] ? bialy : czarny;
-                Uint8* p = cel + 3 * x;
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-                p[0] = static_cast<Uint8>(v >> 16); p[1] = static_cast<Uint8>(v >> 8); p[2] = static_cast<Uint8>(v);
-#else
-                p[0] = static_cast<Uint8>(v); p[1] = static_cast<Uint8>(v >> 8); p[2] = static_cast<Uint8>(v >> 16);
-#endif
-            }
-            break;
-        }
-        case 2: {
-            for (int x = 0; x < szer; ++x) {
-                const Uint16 v = static_cast<Uint16>(zr[x] ? bialy : czarny);
-                std::memcpy(cel + 2 * x, &v, 2);
-            }
-            break;
-        }
-        default:
-            for (int x = 0; x < szer; ++x) cel[x] = static_cast<Uint8>(zr[x] ? bialy : czarny);
-            break;
-        }
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return true;
-}
-
-// Reads a window surface back as 0 (black), 255 (white) or 128 (anything else).
-bool czytaj_powierzchnie(SDL_Surface* s, std::vector<std::uint8_t>& px, int& w, int& h) {
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
-    w = s->w;
-    h = s->h;
-    px.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    const int bpp = s->format->BytesPerPixel;
-    for (int y = 0; y < h; ++y) {
-        const Uint8* zr = static_cast<const Uint8*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
-        for (int x = 0; x < w; ++x) {
-            Uint32 v = 0;
-            const Uint8* p = zr + bpp * x;
-            switch (bpp) {
-            case 4: { std::memcpy(&v, p, 4); break; }
-            case 2: { Uint16 u; std::memcpy(&u, p, 2); v = u; break; }
-#if SDL_BYTEORDER == SDL_BIG_ENDIAN
-            case 3: v = (Uint32{p[0]} << 16) | (Uint32{p[1]} << 8) | p[2]; break;
-#else
-            case 3: v = p[0] | (Uint32{p[1]} << 8) | (Uint32{p[2]} << 16); break;
-#endif
-            default: v = p[0]; break;
-            }
-            Uint8 r, g, b;
-            SDL_GetRGB(v, s->format, &r, &g, &b);
-            std::uint8_t& o = px[static_cast<std::size_t>(y) * w + x];
-            if (r == 255 && g == 255 && b == 255) o = 255;
-            else if (r == 0 && g == 0 && b == 0) o = 0;
-            else o = 128;
-        }
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    return true;
-}
-
 // With no display at all SDL quietly picks a driver that shows nothing
 // ("offscreen"); a window there could never get a key. Such a driver counts
 // only when asked for by name in SDL_VIDEODRIVER (as tests do).
 bool bez_ekranu(std::string& blad) {
     const char* sterownik = SDL_GetCurrentVideoDriver();
     if (!sterownik) {
-        blad = blad_sdl("SDL_GetCurrentVideoDriver");
+        blad = blad_sdl("brak ekranu", "SDL_GetCurrentVideoDriver");
         return true;
     }
     const std::string s = sterownik;
     if (s != "offscreen" && s != "dummy") return false;
     const char* wybrany = std::getenv("SDL_VIDEODRIVER");
     if (wybrany && *wybrany) return false;
-    blad = "brak ekranu (SDL ma tylko sterownik " + s + ", ktory niczego nie pokazuje)";
+    blad = "brak ekranu (sterownik SDL " + s + " niczego nie pokazuje)";
     return true;
 }
 
+// The real window. SDL, and with it the connection to the display, lives on
+// the window's thread from the first question about the screen to the
+// program's end, across the windows of all the drawings: a display lost at
+// any moment, with a window open or between two, ends the program (the
+// thread keeps looking at the connection), and no later window can open on
+// another display, or another server that took the lost one's name.
 class OknoSdl : public OknoZaplecze {
 public:
     ~OknoSdl() override {
@@ -193,27 +168,14 @@ public:
             watek_.detach();
             return;
         }
-        zamknij();
+        zakoncz();
     }
 
     bool rozmiar_ekranu(std::uint32_t& w, std::uint32_t& h, std::string& blad) override {
-        // The window's thread starts SDL here and waits, ready, for the
-        // window (one start of SDL instead of two before the first line);
-        // while it runs, SDL is its own, and the size is what it saw.
-        if (!watek_.joinable()) {
-            {
-                std::lock_guard<std::mutex> l(mx_);
-                przygotuj_start();
-            }
-            watek_ = std::thread(&OknoSdl::petla, this);
-            if (!czekaj_na_start(blad)) return false;
-        }
-        std::unique_lock<std::mutex> l(mx_);
+        if (!uruchom(blad)) return false;
+        std::lock_guard<std::mutex> l(mx_);
         if (ekran_w_ <= 0 || ekran_h_ <= 0) {
             blad = ekran_blad_;
-            const bool czeka = stan_ == Stan::gotowy;
-            l.unlock();
-            if (czeka) zamknij();  // no window will come of it
             return false;
         }
         w = static_cast<std::uint32_t>(ekran_w_);
@@ -222,52 +184,64 @@ public:
     }
 
     bool otworz(int w, int h, const char* tytul, int left, int top, std::string& blad) override {
-        bool gotowy = false;
-        if (watek_.joinable()) {
-            std::lock_guard<std::mutex> l(mx_);
-            gotowy = stan_ == Stan::gotowy;
-        }
-        if (watek_.joinable() && !gotowy) zamknij();
+        zamknij();  // one window at a time
         if (w <= 0 || h <= 0) {
             blad = "zly rozmiar okna: " + std::to_string(w) + " x " + std::to_string(h);
             return false;
         }
+        if (!uruchom(blad)) return false;
         {
             std::lock_guard<std::mutex> l(mx_);
-            if (!gotowy) przygotuj_start();
-            stan_ = Stan::startuje;
+            stan_ = Stan::otwiera;
             w_ = w;
             h_ = h;
             tytul_ = tytul ? tytul : "";
             left_ = left;
             top_ = top;
             wspolny_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+            nowe_od_ = 1 << 30;
+            nowe_do_ = -1;
+            calosc_ = false;
+            klawisze_.clear();
+            blad_okna_.clear();
         }
         chce_.store(false, std::memory_order_relaxed);
-        if (gotowy) cv_.notify_all();
-        else watek_ = std::thread(&OknoSdl::petla, this);
-        return czekaj_na_start(blad);
+        cv_.notify_all();
+        std::unique_lock<std::mutex> l(mx_);
+        cv_.wait(l, [this] { return stan_ != Stan::otwiera; });
+        if (stan_ == Stan::dziala) return true;
+        blad = blad_okna_;
+        return false;
     }
 
-    // Waits until the thread has got as far as asked (ready, or the window
-    // shown); when it failed instead, joins it and gives the reason.
-    bool czekaj_na_start(std::string& blad) {
+    // The thread, with SDL started and waiting for a window; false, with
+    // the reason, when SDL cannot start (then the thread has ended, and a
+    // later call tries again).
+    bool uruchom(std::string& blad) {
+        if (!watek_.joinable()) {
+            {
+                std::lock_guard<std::mutex> l(mx_);
+                przygotuj_start();
+            }
+            watek_ = std::thread(&OknoSdl::petla, this);
+        }
         std::unique_lock<std::mutex> l(mx_);
         cv_.wait(l, [this] { return stan_ != Stan::startuje; });
         if (stan_ != Stan::blad) return true;
         blad = blad_startu_;
+        stan_ = Stan::nic;
         l.unlock();
         watek_.join();
         return false;
     }
 
-    // Everything a new thread starts from (under the lock); no window is
-    // asked for yet.
+    // Everything a new thread starts from (under the lock).
     void przygotuj_start() {
         w_ = h_ = 0;
         stan_ = Stan::startuje;
         blad_startu_.clear();
         stop_ = false;
+        zamknij_okno_ = false;
         nowe_od_ = 1 << 30;
         nowe_do_ = -1;
         calosc_ = false;
@@ -315,13 +289,26 @@ public:
         return k;
     }
 
+    // Closes the window, if one is open; SDL and the thread stay.
     void zamknij() override {
+        if (!watek_.joinable()) return;
+        std::unique_lock<std::mutex> l(mx_);
+        if (stan_ != Stan::dziala) return;
+        zamknij_okno_ = true;
+        pobudka_ = true;
+        budzik_.notify_all();
+        cv_.wait(l, [this] { return stan_ != Stan::dziala; });
+        klawisze_.clear();
+    }
+
+    // Ends the thread, the window (if any) and SDL with it.
+    void zakoncz() {
         if (!watek_.joinable()) return;
         {
             std::lock_guard<std::mutex> l(mx_);
             stop_ = true;
         }
-        cv_.notify_all();  // a thread still waiting for its window
+        cv_.notify_all();
         budzik_.notify_all();
         watek_.join();
         std::lock_guard<std::mutex> l(mx_);
@@ -348,7 +335,10 @@ public:
     }
 
 private:
-    enum class Stan { nic, startuje, gotowy, dziala, blad };
+    // nic: no thread; startuje: SDL starting; gotowy: waiting for a window;
+    // otwiera: a window asked for; dziala: the window open; blad: SDL could
+    // not start (the thread ends).
+    enum class Stan { nic, startuje, gotowy, otwiera, dziala, blad };
 
     // Ends the window thread's pause between two looks at its events at once.
     void obudz() {
@@ -368,66 +358,99 @@ private:
 
     // ---- everything below runs on the window's thread ----
 
-    enum class Start { okno, stop, blad };
-
     void petla() {
-        SDL_Window* okno = nullptr;
         std::string powod;
-        int w = 0, h = 0;
-        const Start st = uruchom(okno, w, h, powod);
-        if (st == Start::okno) {
+        if (!uruchom_sdl(powod)) {
+            SDL_Quit();
+            nieudany_start(powod);
+            return;
+        }
+        for (;;) {
+            int w = 0, h = 0, left = 0, top = 0;
+            std::string tytul;
+            if (!czekaj_na_okno(w, h, tytul, left, top)) break;
+            SDL_Window* okno = nullptr;
+            const bool jest = otworz_okno(okno, w, h, tytul, left, top, powod);
             {
                 std::lock_guard<std::mutex> l(mx_);
-                stan_ = Stan::dziala;
+                stan_ = jest ? Stan::dziala : Stan::gotowy;
+                if (!jest) blad_okna_ = powod;
                 cv_.notify_all();
             }
-            obsluguj(okno, w, h);
+            if (jest) obsluguj(okno, w, h);
+            if (okno) SDL_DestroyWindow(okno);
+            std::lock_guard<std::mutex> l(mx_);
+            zamknij_okno_ = false;
+            klawisze_.clear();
+            if (stan_ == Stan::dziala) stan_ = Stan::gotowy;
+            cv_.notify_all();
+            if (stop_) break;
         }
-        // The one way out of the thread: the window (if any) and SDL go.
-        if (okno) SDL_DestroyWindow(okno);
+        // The one way out of the thread: SDL goes with it.
         SDL_Quit();
-        if (st == Start::blad) nieudany_start(powod);
     }
 
-    // SDL, the screen's size and, once asked for, the window shown black.
-    Start uruchom(SDL_Window*& okno, int& w, int& h, std::string& powod) {
-        przed_sdl();
+    // SDL and the screen's size; then the thread is ready for windows.
+    bool uruchom_sdl(std::string& powod) {
+        if (!przed_sdl(powod)) return false;
         // The window surface in plain memory (X shared memory under X11): a GL
         // framebuffer would cost a tenth of a second at every opening.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            powod = blad_sdl("SDL_Init");
-            return Start::blad;
+            powod = ekran_nie_odpowiada();
+            return false;
         }
-        if (bez_ekranu(powod)) return Start::blad;
-        int left, top;
-        std::string tytul;
-        {
+        if (bez_ekranu(powod)) return false;
+        std::lock_guard<std::mutex> l(mx_);
+        zmierz_ekran();
+        stan_ = Stan::gotowy;
+        cv_.notify_all();
+        return true;
+    }
+
+    // The primary screen's size as SDL sees it now (under the lock).
+    void zmierz_ekran() {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) {
+            ekran_w_ = r.w;
+            ekran_h_ = r.h;
+            ekran_blad_.clear();
+        } else {
+            ekran_w_ = ekran_h_ = 0;
+            ekran_blad_ = blad_sdl("nie mozna odczytac rozmiaru ekranu", "SDL_GetDisplayBounds");
+        }
+    }
+
+    // Between two windows: waits for the next one (false: the thread is to
+    // end), looking at the display's events meanwhile, so that the display's
+    // loss is met here too (within a tenth of a second).
+    bool czekaj_na_okno(int& w, int& h, std::string& tytul, int& left, int& top) {
+        const auto przerwa = std::chrono::milliseconds(100);
+        for (;;) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
             std::unique_lock<std::mutex> l(mx_);
-            SDL_Rect r;
-            if (SDL_GetDisplayBounds(0, &r) == 0 && r.w > 0 && r.h > 0) {
-                ekran_w_ = r.w;
-                ekran_h_ = r.h;
-            } else {
-                ekran_blad_ = blad_sdl("SDL_GetDisplayBounds");
-            }
-            if (w_ <= 0) {
-                // Started for the screen's size: wait for the window.
-                stan_ = Stan::gotowy;
-                cv_.notify_all();
-                cv_.wait(l, [this] { return stop_ || stan_ == Stan::startuje; });
-                if (stop_) return Start::stop;
-            }
+            zmierz_ekran();
+            cv_.wait_for(l, przerwa, [this] { return stop_ || stan_ == Stan::otwiera; });
+            if (stop_) return false;
+            if (stan_ != Stan::otwiera) continue;
             w = w_;
             h = h_;
             tytul = tytul_;
             left = left_;
             top = top_;
+            return true;
         }
+    }
+
+    // The window asked for, shown black.
+    bool otworz_okno(SDL_Window*& okno, int w, int h, const std::string& tytul, int left, int top,
+                     std::string& powod) {
         okno = SDL_CreateWindow(tytul.c_str(), left, top, w, h, SDL_WINDOW_SHOWN);
         if (!okno) {
-            powod = blad_sdl("SDL_CreateWindow");
-            return Start::blad;
+            powod = blad_sdl("system nie dal okna", "SDL_CreateWindow");
+            return false;
         }
         // (left, top) is where the frame goes; SDL places the drawing area,
         // so move it by the frame's size when the system tells it.
@@ -438,14 +461,14 @@ private:
         kopia_.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         SDL_Surface* s = SDL_GetWindowSurface(okno);
         if (!s) {
-            powod = blad_sdl("SDL_GetWindowSurface");
-            return Start::blad;
+            powod = blad_sdl("nie mozna rysowac w oknie", "SDL_GetWindowSurface");
+            return false;
         }
         if (SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0)) != 0 || SDL_UpdateWindowSurface(okno) != 0) {
-            powod = blad_sdl("SDL_UpdateWindowSurface");
-            return Start::blad;
+            powod = blad_sdl("nie mozna rysowac w oknie", "SDL_UpdateWindowSurface");
+            return false;
         }
-        return Start::okno;
+        return true;
     }
 
     // The window's life: its events, the rows handed over, read-backs, until
@@ -475,7 +498,7 @@ private:
             bool odczyt = false;
             {
                 std::lock_guard<std::mutex> l(mx_);
-                if (stop_) return;
+                if (stop_ || zamknij_okno_) return;
                 if (nowe_do_ >= nowe_od_) {
                     const std::size_t a = static_cast<std::size_t>(nowe_od_) * w;
                     const std::size_t n = static_cast<std::size_t>(nowe_do_ - nowe_od_ + 1) * w;
@@ -514,7 +537,7 @@ private:
             }
 
             std::unique_lock<std::mutex> l(mx_);
-            budzik_.wait_for(l, przerwa, [this] { return pobudka_ || stop_; });
+            budzik_.wait_for(l, przerwa, [this] { return pobudka_ || stop_ || zamknij_okno_; });
             pobudka_ = false;
         }
     }
@@ -575,8 +598,10 @@ private:
     std::condition_variable budzik_; // the window thread's pause, cut short
     bool pobudka_ = false;           // ... by something for it to do
     Stan stan_ = Stan::nic;
-    std::string blad_startu_;
-    bool stop_ = false;
+    std::string blad_startu_;        // why SDL could not start
+    std::string blad_okna_;          // why the last window could not open
+    bool stop_ = false;              // the thread is to end
+    bool zamknij_okno_ = false;      // the window is to close
     int w_ = 0, h_ = 0;
     std::string tytul_;
     int left_ = 0, top_ = 0;
@@ -657,6 +682,11 @@ int getch() {
     return k.otwarte ? k.otwarte->czekaj_na_klawisz() : -1;
 }
 
+void zakoncz_grafike() {
+    closegraph();
+    sdl().zakoncz();
+}
+
 void closegraph() {
     Kit& k = kit();
     if (!k.otwarte) return;
@@ -687,27 +717,18 @@ bool sdl_odczytaj_okno(std::vector<std::uint8_t>& px, int& w, int& h) {
 bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h) {
     Kit& k = kit();
     if (k.zaplecze) return rozmiar_ekranu(w, h);  // a stand-in (tests)
-#ifndef _WIN32
-    // No display named at all: nothing to ask SDL (whose drivers would only
-    // complain on standard error while finding that out).
-    auto ustawiona = [](const char* n) {
-        const char* v = std::getenv(n);
-        return v && *v;
-    };
-    if (!ustawiona("DISPLAY") && !ustawiona("WAYLAND_DISPLAY") && !ustawiona("SDL_VIDEODRIVER")) {
-        k.blad = "brak ekranu (nie ustawiono DISPLAY ani WAYLAND_DISPLAY)";
-        return false;
-    }
-#endif
     // SDL from this thread, started and stopped here: no window, and the
     // window's thread is not running (this is for drawing without one).
-    przed_sdl();
+    std::string powod;
+    if (!przed_sdl(powod)) {
+        k.blad = powod;
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        k.blad = blad_sdl("SDL_Init");
+        k.blad = ekran_nie_odpowiada();
         SDL_Quit();
         return false;
     }
-    std::string powod;
     if (bez_ekranu(powod)) {
         k.blad = powod;
         SDL_Quit();
@@ -715,13 +736,13 @@ bool rozmiar_pulpitu(std::uint32_t& w, std::uint32_t& h) {
     }
     SDL_DisplayMode m;
     if (SDL_GetDesktopDisplayMode(0, &m) != 0) {
-        k.blad = blad_sdl("SDL_GetDesktopDisplayMode");
+        k.blad = blad_sdl("nie mozna odczytac rozmiaru ekranu", "SDL_GetDesktopDisplayMode");
         SDL_Quit();
         return false;
     }
     SDL_Quit();
     if (m.w <= 0 || m.h <= 0) {
-        k.blad = "SDL_GetDesktopDisplayMode: zly rozmiar ekranu";
+        k.blad = "zly rozmiar ekranu (SDL_GetDesktopDisplayMode)";
         return false;
     }
     w = static_cast<std::uint32_t>(m.w);

@@ -62,8 +62,12 @@ int initwindow(int width, int height, const char* title, int left = 0, int top =
 void line(int x1, int y1, int x2, int y2);
 // Waits for a key in the window; returns its code (-1 when no window is open).
 int getch();
-// Closes the window, if one is open.
+// Closes the window, if one is open. The display stays in use, watched,
+// for the next window: losing it ends the program even between windows.
 void closegraph();
+// Closes the window and lets the display go: the kit's thread and SDL end
+// (a later call starts them again). The program's end does it by itself.
+void zakoncz_grafike();
 // The open window's off-screen image, or nullptr.
 Obraz* kit_obraz();
 // Hands the changed rows to the window when it wants a frame, or always when

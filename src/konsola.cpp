@@ -1,14 +1,15 @@
 #include "konsola.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <new>
 
+#include "bledy.h"
+#include "liczby.h"
+#include "platform.h"
 #include "teksty.h"
 
 namespace {
@@ -52,19 +53,13 @@ bool czytaj(F&& f) {
     }
 }
 
-// After a number: it must end where the word ends.
-bool konczy_slowo() {
-    const int c = std::cin.peek();
-    return c == std::char_traits<char>::eof() || std::isspace(c);
-}
-
 template <class T>
 T zapytaj_liczbe(const char* pytanie) {
     for (;;) {
         napisz(pytanie);
         T v{};
-        if (czytaj([&v] { return static_cast<bool>(std::cin >> v); })) {
-            if (konczy_slowo()) {
+        if (czytaj([&v] { return wczytaj_liczbe(std::cin, v); })) {
+            if (konczy_slowo(std::cin)) {  // a number must end where the word ends
                 std::cin.clear();  // a number at the very end of input sets eofbit
                 return v;
             }
@@ -83,8 +78,14 @@ void koniec_wejscia() {
     if (std::ferror(stdin)) {
         const int e = errno;
         std::clearerr(stdin);
-        napisz_blad(BLAD_WEJSCIA, e ? std::strerror(e) : "?");
+        napisz_blad(BLAD_WEJSCIA, opis_bledu(e).c_str());
         throw Koniec{1};
+    }
+    // Ctrl+D typed at a question leaves the cursor after it: the shell's
+    // prompt comes on a line of its own (a transcript keeps its bytes).
+    if (rozmowa_na_terminalu()) {
+        std::cout << '\n';
+        std::cout.flush();
     }
     throw Koniec{0};
 }
@@ -95,7 +96,7 @@ void napisz(const char* tekst) {
     if (!std::cout) {
         // Nobody can see the questions (a full disk, a closed output).
         const int e = errno;
-        napisz_blad(BLAD_WYJSCIA, e ? std::strerror(e) : "?");
+        napisz_blad(BLAD_WYJSCIA, opis_bledu(e).c_str());
         throw Koniec{1};
     }
 }

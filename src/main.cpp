@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include <cstdint>
 #include <iostream>
 #include <new>
 
@@ -64,6 +65,17 @@ int fraktale() {
     }
 }
 
+int rozmowa() {
+    // The window's size comes later, when it opens; this asks whether there
+    // is a screen at all, and from here on the kit watches the display.
+    std::uint32_t w = 0, h = 0;
+    if (!rozmiar_ekranu(w, h)) {
+        napisz_blad(BRAK_EKRANU_1, (kit_blad() + BRAK_EKRANU_2).c_str());
+        return 1;
+    }
+    return fraktale();
+}
+
 #ifndef FRAKTALE_BEZ_MAIN
 int main(int argc, char** argv) {
     przygotuj_platforme();
@@ -78,7 +90,7 @@ int main(int argc, char** argv) {
         napisz_blad(zerwane ? UTRATA_EKRANU : BLAD_EKRANU, szczegol);
         zakoncz_teraz(1);
     });
-    const int status = fraktale();
+    const int status = rozmowa();
     przywroc_terminal();
     return status;
 }

@@ -11,3 +11,7 @@ void wlasny_fraktal();
 void przebieg_menu();
 // The menu loop until the program ends; returns the exit status.
 int fraktale();
+// The program without arguments: the menu loop when there is a display for
+// the window; otherwise one line on standard error saying so, before any
+// question, and status 1.
+int rozmowa();

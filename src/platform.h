@@ -64,9 +64,20 @@ bool przerwano();
 
 // Whether standard error is a terminal (for the progress line).
 bool blad_to_terminal();
+// Whether the dialogue's answers come from a terminal (a console) and its
+// questions go to one: then the end of input ends the line of the last
+// question first (a redirected std::cin or std::cout, as in tests, is none).
+bool rozmowa_na_terminalu();
 
 // Writes `dane` to the file `sciezka` whole or not at all: into a new file
 // beside it, flushed to the disk, then renamed over the name; on any failure
 // the new file is removed, what stood under the name is untouched, and
-// `blad` says why (in Polish). Only a regular file is ever replaced.
+// `blad` says why (in Polish). Only a regular file is ever replaced. A
+// symbolic link stays: its target is written as a shell's > would (made
+// when the link points to nothing yet), the new file beside the target.
 bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad);
+
+// The memory this process may still take without the system ending it, in
+// bytes: the physical memory available (on Linux MemAvailable, within the
+// control group's limit where there is one); 0 when it cannot be told.
+unsigned long long wolna_pamiec();

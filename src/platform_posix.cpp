@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "bledy.h"
 
 namespace {
 
@@ -35,6 +38,7 @@ std::mutex tryb_mx;
 std::atomic<bool> rysowanie{false};
 std::atomic<bool> przerwanie{false};
 std::streambuf* bufor_wejscia = nullptr;  // std::cin's own buffer at start
+std::streambuf* bufor_wyjscia = nullptr;  // std::cout's own buffer at start
 
 static_assert(std::atomic<bool>::is_always_lock_free, "flags are used from signal handlers");
 
@@ -139,10 +143,29 @@ int klawisz_z_terminala() {
     return wynik;
 }
 
+
+// A standard stream the program was started without (closed) gets a
+// stand-in that fails as the closed one did (/dev/null open the other way
+// round: reads from it or writes to it fail with EBADF), so that no file
+// opened later (the display's connection, say) takes its number and is read
+// as answers or written with questions.
+void zajmij_zamkniete_strumienie() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int n = open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        if (n >= 0 && n != fd) {
+            dup2(n, fd);
+            close(n);
+        }
+    }
+}
+
 }  // namespace
 
 void przygotuj_platforme() {
+    zajmij_zamkniete_strumienie();
     bufor_wejscia = std::cin.rdbuf();
+    bufor_wyjscia = std::cout.rdbuf();
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &zapisany) == 0) zapisano = 1;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) zainstaluj(sig);
 }
@@ -186,25 +209,14 @@ void zakoncz_teraz(int status) {
 
 bool blad_to_terminal() { return isatty(STDERR_FILENO) != 0; }
 
+bool rozmowa_na_terminalu() {
+    return z_terminala() && bufor_wyjscia && std::cout.rdbuf() == bufor_wyjscia && isatty(STDOUT_FILENO);
+}
+
 namespace {
 
 // The reason of a failed file operation, in the program's words.
-std::string powod_bledu(int e) {
-    switch (e) {
-    case ENOENT: return "nie ma takiego folderu";
-    case ENOTDIR: return "czesc sciezki nie jest folderem";
-    case EACCES:
-    case EPERM: return "brak uprawnien";
-    case ENOSPC: return "brak miejsca na dysku";
-    case EDQUOT: return "przekroczony przydzial miejsca na dysku";
-    case EFBIG: return "plik bylby za duzy";
-    case EROFS: return "system plikow tylko do odczytu";
-    case EISDIR: return "to jest folder";
-    case ENAMETOOLONG: return "za dluga nazwa";
-    case EIO: return "blad wejscia-wyjscia";
-    default: return std::strerror(e);
-    }
-}
+std::string powod_bledu(int e) { return opis_bledu(e); }
 
 }  // namespace
 
@@ -230,7 +242,43 @@ private:
     bool ok_;
 };
 
-bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad) {
+namespace {
+
+// The file a name stands for, as a shell's > finds it: a symbolic link is
+// followed to its target (a relative target from the link's own folder),
+// through every link of a chain; a name that is no link stands for itself.
+// False, with errno, when the links cannot be read or go round.
+bool cel_nazwy(std::string& sciezka) {
+    for (int i = 0; i < 40; ++i) {
+        struct stat st {};
+        if (lstat(sciezka.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+        std::vector<char> b(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n;
+        while ((n = readlink(sciezka.c_str(), b.data(), b.size())) >= static_cast<ssize_t>(b.size()))
+            b.resize(b.size() * 2);  // the link grew meanwhile
+        if (n < 0) return false;
+        const std::string cel(b.data(), static_cast<std::size_t>(n));
+        if (cel.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        const std::string::size_type ukosnik = sciezka.rfind('/');
+        sciezka = cel[0] == '/' || ukosnik == std::string::npos ? cel : sciezka.substr(0, ukosnik + 1) + cel;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+}  // namespace
+
+bool zapisz_plik(const std::string& nazwa_pliku, const std::string& dane, std::string& blad) {
+    // A link keeps standing: what it points to is written (made, when it
+    // points to nothing yet), and the new file comes beside that.
+    std::string sciezka = nazwa_pliku;
+    if (!sciezka.empty() && sciezka.back() != '/' && !cel_nazwy(sciezka)) {
+        blad = powod_bledu(errno);
+        return false;
+    }
     const std::string::size_type ukosnik = sciezka.rfind('/');
     const std::string folder = ukosnik == std::string::npos ? "." : ukosnik == 0 ? "/" : sciezka.substr(0, ukosnik);
     if (sciezka.empty() || ukosnik == sciezka.size() - 1) {
@@ -310,4 +358,44 @@ bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::strin
         }
     }
     return true;
+}
+
+namespace {
+
+// The first number on the line of `plik` that starts with `klucz` (the whole
+// file when `klucz` is empty); false when there is none.
+bool liczba_z_pliku(const char* plik, const char* klucz, unsigned long long& v) {
+    FILE* f = std::fopen(plik, "r");
+    if (!f) return false;
+    char linia[256];
+    bool jest = false;
+    const std::size_t n = std::strlen(klucz);
+    while (!jest && std::fgets(linia, sizeof linia, f)) {
+        if (std::strncmp(linia, klucz, n) != 0) continue;
+        char* koniec = nullptr;
+        errno = 0;
+        v = std::strtoull(linia + n, &koniec, 10);
+        jest = errno == 0 && koniec != linia + n;
+    }
+    std::fclose(f);
+    return jest;
+}
+
+}  // namespace
+
+unsigned long long wolna_pamiec() {
+    unsigned long long kb = 0, wolne = 0;
+    if (liczba_z_pliku("/proc/meminfo", "MemAvailable:", kb)) wolne = kb * 1024;
+    unsigned long long limit = 0, zajete = 0;
+    // "max" (no limit) reads as no number.
+    if (liczba_z_pliku("/sys/fs/cgroup/memory.max", "", limit) &&
+        liczba_z_pliku("/sys/fs/cgroup/memory.current", "", zajete)) {
+        // Files' pages not used lately are given back before anything is ended.
+        unsigned long long pamiec_plikow = 0;
+        if (liczba_z_pliku("/sys/fs/cgroup/memory.stat", "inactive_file ", pamiec_plikow))
+            zajete -= std::min(zajete, pamiec_plikow);
+        const unsigned long long w = limit > zajete ? limit - zajete : 0;
+        wolne = wolne == 0 ? w : std::min(wolne, w);
+    }
+    return wolne;
 }

@@ -185,6 +185,12 @@ bool blad_to_terminal() {
     return bledy.konsola && bledy.ansi;
 }
 
+bool rozmowa_na_terminalu() {
+    // The end of input on a console is Ctrl+Z and Enter: the Enter has
+    // already ended the line.
+    return false;
+}
+
 namespace {
 
 // The reason of a failed file operation, in the program's words.
@@ -260,4 +266,11 @@ bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::strin
         return false;
     }
     return true;
+}
+
+unsigned long long wolna_pamiec() {
+    MEMORYSTATUSEX m;
+    m.dwLength = sizeof m;
+    if (!GlobalMemoryStatusEx(&m)) return 0;
+    return m.ullAvailPhys;
 }

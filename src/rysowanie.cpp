@@ -19,8 +19,9 @@ namespace {
 
 void napisz_za_dlugie(std::uint64_t symbole, bool nasycony) {
     std::string t = ZA_DLUGIE_1;
+    // A word too long to be counted at all is over the limit, which is said.
     if (nasycony) t += ZA_DLUGIE_PONAD;
-    t += std::to_string(symbole);
+    t += std::to_string(nasycony ? NAJDLUZSZE_SLOWO : symbole);
     t += ZA_DLUGIE_2;
     t += std::to_string(NAJDLUZSZE_SLOWO);
     t += ZA_DLUGIE_3;

@@ -45,6 +45,12 @@ constexpr std::uint32_t WSZYSTKIE_SKROTY = (1u << ILE_SKROTOW) - 1;
 // not pay (see skroty/konto.h). On in a turtle's default mask; tests that
 // count where a shortcut fires leave it off, so that it fires wherever it can.
 constexpr std::uint32_t WYCOFYWANIE = 1u << 31;
+// The shortcuts that leave lines undrawn because they were drawn before (or,
+// zero steps, all on one pixel): a drawing in which every line counts, in
+// order, does without them. (Those that leave out lines wholly off the image
+// tell the image's brush how many: Obraz::pedzel.)
+constexpr std::uint32_t SKROTY_POMIJAJACE = bit(SKROT_ZERO) | bit(SKROT_POWTORKA) | bit(SKROT_ZMIENNE_POWTORKA) |
+                                            bit(SKROT_ZMIENNE_PONOWNIE) | bit(SKROT_ZMIENNE_OSIE);
 // Their names in the benchmark's and the tests' output.
 extern const char* const NAZWY_SKROTOW[ILE_SKROTOW];
 

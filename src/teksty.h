@@ -54,8 +54,14 @@ inline constexpr const char* PYTANIE_POWOLI = "\n\n CZY RYSOWAC FUNKCJE POWOLI? 
 inline constexpr const char* TYTUL_OKNA = "dzialaj";
 // Shown under the next menu when the window could not be opened.
 inline constexpr const char* BLAD_OKNA = "\n NIE MOZNA OTWORZYC OKNA GRAFICZNEGO: ";
-// On standard error when the display is lost while a window is open; the
-// program ends. The display's name or the server's error follows.
+// On standard error, before the first question, when there is no display
+// for the window at all; the program ends. The reason comes between them.
+inline constexpr const char* BRAK_EKRANU_1 = "fraktale: ";
+inline constexpr const char* BRAK_EKRANU_2 =
+    ", a rysunek pokazuje sie w oknie na ekranie; bez ekranu rysunek do pliku: fraktale --help";
+// On standard error when the display is lost at any moment (a window open
+// or not); the program ends. The display's name or the server's error
+// follows.
 inline constexpr const char* UTRATA_EKRANU = "\n UTRACONO POLACZENIE Z EKRANEM, KONIEC PROGRAMU: ";
 inline constexpr const char* BLAD_EKRANU = "\n SERWER EKRANU ODRZUCIL ZADANIE, KONIEC PROGRAMU: ";
 // On standard error when standard input or output fails; the program ends.

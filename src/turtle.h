@@ -160,9 +160,11 @@ struct PioroT {
 
     // The row the turtle stands on counts as touched whenever it is placed
     // anew (here, after a jump): then each line need only add its end row.
+    // An image with a brush is as none to the pen (0 x 0): every line takes
+    // the general way, and there goes to the brush.
     PioroT(Obraz& o, float x, float y)
-        : img(o), pix(o.piksele.data()), szer(o.szer), wys(o.wys), cx(0), cy(0), w_obrazie(false),
-          ymin(o.brudne_od), ymax(o.brudne_do) {
+        : img(o), pix(o.piksele.data()), szer(o.pedzel ? 0 : o.szer), wys(o.pedzel ? 0 : o.wys), cx(0), cy(0),
+          w_obrazie(false), ymin(o.brudne_od), ymax(o.brudne_do) {
         stan(x, y);
     }
 
@@ -197,7 +199,9 @@ struct PioroT {
         } else {
             if (ex == INT_MIN) ex = obetnij(nx);
             if (ey == INT_MIN) ey = obetnij(ny);
-            if (!((cx < 0 && ex < 0) || (cx >= szer && ex >= szer) || (cy < 0 && ey < 0) || (cy >= wys && ey >= wys))) {
+            if (__builtin_expect(img.pedzel != nullptr, 0)) {
+                rysuj_pedzlem(*img.pedzel, cx, cy, ex, ey);
+            } else if (!((cx < 0 && ex < 0) || (cx >= szer && ex >= szer) || (cy < 0 && ey < 0) || (cy >= wys && ey >= wys))) {
                 img.brudne_od = ymin;
                 img.brudne_do = ymax;
                 line_przycinana(cx, cy, ex, ey, img);

@@ -7,16 +7,20 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "dopasowanie.h"
 #include "graphics.h"
+#include "liczby.h"
 #include "lsystem.h"
 #include "katalog.h"
 #include "obraz.h"
+#include "pedzel.h"
 #include "platform.h"
 #include "prowadzenie.h"
+#include "skroty.h"
 #include "turtle.h"
 #include "zapis_png.h"
 #include "zapis_svg.h"
@@ -51,7 +55,17 @@ constexpr const char* POMOC =
     "Plik:\n"
     "  -o, --output=PLIK       plik wynikowy; format z rozszerzenia .png albo .svg\n"
     "      --format=png|svg    format niezaleznie od rozszerzenia\n"
-    "      --bits=1|8          bity na piksel PNG, w odcieniach szarosci (domyslnie 1)\n"
+    "      --bits=1|8          bity na piksel PNG, w odcieniach szarosci (domyslnie 1,\n"
+    "                          a 8, gdy wymagaja tego kolory, --antialias albo --gradient)\n"
+    "Wyglad:\n"
+    "      --color=#RRGGBB     kolor linii (domyslnie #ffffff, bialy)\n"
+    "      --background=#RRGGBB|none\n"
+    "                          tlo (domyslnie #000000, czarne); none: przezroczyste\n"
+    "      --width=PIKSELE     grubosc linii (domyslnie 1; ulamki tylko z --antialias);\n"
+    "                          konce i zalamania okragle\n"
+    "      --antialias         gladkie linie: pokrycie kazdego piksela zmieszane z tlem\n"
+    "      --gradient=#RRGGBB  kolor linii przechodzi od --color przy pierwszym odcinku\n"
+    "                          do tego koloru przy ostatnim\n"
     "Inne:\n"
     "      --measure           nic nie rysuje: wypisuje najwieksza dlugosc odcinka, przy ktorej\n"
     "                          figura ze srodka miesci sie w obrazie, i dlugosc, ktora dobierze --fit\n"
@@ -74,6 +88,12 @@ enum : int {
     OPCJA_FORMAT,
     OPCJA_BITY,
     OPCJA_ZMIERZ,
+    // how the picture looks
+    OPCJA_KOLOR,
+    OPCJA_TLO,
+    OPCJA_SZEROKOSC,
+    OPCJA_WYGLADZANIE,
+    OPCJA_GRADIENT,
 };
 
 const option OPCJE[] = {
@@ -90,6 +110,11 @@ const option OPCJE[] = {
     {"format", required_argument, nullptr, OPCJA_FORMAT},
     {"bits", required_argument, nullptr, OPCJA_BITY},
     {"measure", no_argument, nullptr, OPCJA_ZMIERZ},
+    {"color", required_argument, nullptr, OPCJA_KOLOR},
+    {"background", required_argument, nullptr, OPCJA_TLO},
+    {"width", required_argument, nullptr, OPCJA_SZEROKOSC},
+    {"antialias", no_argument, nullptr, OPCJA_WYGLADZANIE},
+    {"gradient", required_argument, nullptr, OPCJA_GRADIENT},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -97,26 +122,16 @@ const option OPCJE[] = {
 
 constexpr int NAJWIEKSZY_BOK = 16384;
 
-// A whole number in [od, do_], written whole (no blanks, no rest).
+// A whole number in [od, do_], written whole (no blanks, no rest), read
+// as the dialogue reads its answers.
 bool calkowita(const char* t, long od, long do_, int& wynik) {
-    if (!t || !*t) return false;
-    char* koniec = nullptr;
-    errno = 0;
-    const long v = std::strtol(t, &koniec, 10);
-    if (errno != 0 || *koniec != '\0' || v < od || v > do_ || t[0] == ' ' || t[0] == '\t') return false;
-    wynik = static_cast<int>(v);
-    return true;
-}
-
-bool rzeczywista(const char* t, float& wynik) {
-    if (!t || !*t || t[0] == ' ' || t[0] == '\t') return false;
-    char* koniec = nullptr;
-    errno = 0;
-    const float v = std::strtof(t, &koniec);
-    if (errno != 0 || *koniec != '\0' || !std::isfinite(v)) return false;
+    int v = 0;
+    if (!t || !liczba_z_tekstu(t, v) || v < od || v > do_) return false;
     wynik = v;
     return true;
 }
+
+bool rzeczywista(const char* t, float& wynik) { return t && liczba_z_tekstu(t, wynik); }
 
 bool rozmiar(const std::string& t, int& w, int& h) {
     const std::string::size_type x = t.find_first_of("xX");
@@ -138,6 +153,15 @@ bool konczy_sie(const std::string& s, const char* koncowka) {
 
 std::string zla_wartosc(const char* opcja, const char* wartosc, const char* jaka) {
     return std::string("zla wartosc ") + opcja + ": '" + wartosc + "' (" + jaka + ")";
+}
+
+// A width with a fraction needs smooth lines.
+bool sprawdz_szerokosc(const Zlecenie& z, std::string& blad) {
+    if (!z.styl.wygladzanie && z.styl.szerokosc != std::floor(z.styl.szerokosc)) {
+        blad = "ulamkowa grubosc linii (--width) tylko z --antialias";
+        return false;
+    }
+    return true;
 }
 
 // The checks that need the whole command line.
@@ -165,7 +189,12 @@ bool sprawdz(Zlecenie& z, std::string& blad) {
             blad = "--measure nie laczy sie z --length, --fit, --output, --format ani --bits";
             return false;
         }
-        return true;
+        if (z.ma_barwy) {
+            blad = "--measure bierze pod uwage tylko --width: nie laczy sie z --color, --background, "
+                   "--antialias ani --gradient";
+            return false;
+        }
+        return sprawdz_szerokosc(z, blad);
     }
     if (z.dopasuj && z.ma_dlugosc) {
         blad = "--fit sam dobiera dlugosc: nie laczy sie z --length";
@@ -195,7 +224,12 @@ bool sprawdz(Zlecenie& z, std::string& blad) {
         blad = "--bits dotyczy tylko PNG";
         return false;
     }
-    return true;
+    if (z.ma_bity && z.bity == 1 && !czarno_bialy(z.styl)) {
+        blad = "--bits=1 wystarcza tylko na biale i czarne linie bez --antialias, --gradient i --background=none: "
+               "podaj --bits=8 albo nie podawaj --bits";
+        return false;
+    }
+    return sprawdz_szerokosc(z, blad);
 }
 
 void pisz_blad(const std::string& t) { std::cerr << "fraktale: " << t << std::endl; }
@@ -208,8 +242,61 @@ struct DoSvg {
     }
 };
 
-std::string liczba(Liczba l) {
-    return (l.nasycony ? "ponad " : "") + std::to_string(l.w);
+// A count for people: its digits in groups of three ("6 354 664 570 821").
+std::string czytelna(std::uint64_t v) {
+    const std::string c = std::to_string(v);
+    std::string t;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        if (i > 0 && (c.size() - i) % 3 == 0) t += ' ';
+        t += c[i];
+    }
+    return t;
+}
+
+// A count checked against its limit: one too large to be counted at all is
+// said as being over the limit.
+std::string liczba(Liczba l, std::uint64_t granica) {
+    return l.nasycony ? "ponad " + czytelna(granica) : czytelna(l.w);
+}
+
+std::string mib(unsigned long long bajty) { return std::to_string((bajty + (1u << 20) - 1) >> 20) + " MiB"; }
+
+// The figure drawn into a PNG in `dane`: 0, or the exit status of a failure
+// (said on standard error).
+int rysuj_png(const Zlecenie& z, const Slowo& s, Zolw& zolw, int szer, int wys, std::string& dane) {
+    // The image, a brush's colours, and the file: at most 4 bytes a pixel
+    // and row, once more at worst for what zlib cannot make smaller.
+    const unsigned long long piksele = static_cast<unsigned long long>(szer) * static_cast<unsigned long long>(wys);
+    const unsigned long long potrzeba = piksele + Pedzel::pamiec(z.styl, szer, wys) + 4 * piksele / (zwykly(z.styl) ? 8 : 1);
+    const unsigned long long wolne = wolna_pamiec();
+    if (wolne != 0 && potrzeba > wolne) {
+        pisz_blad("za malo pamieci na obraz " + std::to_string(szer) + "x" + std::to_string(wys) + ": potrzeba okolo " +
+                  mib(potrzeba) + ", a wolnych jest " + mib(wolne));
+        return 1;
+    }
+    std::string blad;
+    Obraz img(szer, wys);
+    if (zwykly(z.styl)) {
+        rysuj_slowo(s, zolw, img, false);  // no watcher: nothing stops it
+        if (!png_z_obrazu(img, z.bity, dane, blad)) {
+            pisz_blad("nie mozna zapisac '" + z.plik + "': " + blad);
+            return 1;
+        }
+        return 0;
+    }
+    // A brush for wide or smooth lines and for a gradient, whose every line
+    // counts; one colour one pixel wide is the window's drawing, recoloured.
+    std::unique_ptr<Pedzel> pedzel;
+    if (pedzlem(z.styl) || z.styl.gradient) pedzel = std::make_unique<Pedzel>(img, z.styl, s.ile_F().w);
+    SkrotyRysunku skroty;
+    if (z.styl.gradient) skroty.wlaczone &= ~SKROTY_POMIJAJACE;
+    rysuj_slowo(s, zolw, img, false, nullptr, &skroty);
+    const int bity = z.ma_bity ? z.bity : czarno_bialy(z.styl) ? 1 : 8;
+    if (!png_ze_stylem(img, z.styl, pedzel ? pedzel->kolory() : nullptr, bity, dane, blad)) {
+        pisz_blad("nie mozna zapisac '" + z.plik + "': " + blad);
+        return 1;
+    }
+    return 0;
 }
 
 int wykonaj_zlecenie(const Zlecenie& z) {
@@ -232,15 +319,15 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     case Slowo::Stan::gotowe:
         break;
     case Slowo::Stan::za_dlugie:
-        pisz_blad("za duzo przebiegow: slowo mialoby " + liczba(s.dlugosc()) + " symboli, a najwiecej mozna " +
-                  std::to_string(NAJDLUZSZE_SLOWO));
+        pisz_blad("za duzo przebiegow: slowo mialoby " + liczba(s.dlugosc(), NAJDLUZSZE_SLOWO) +
+                  " symboli, a najwiecej mozna " + czytelna(NAJDLUZSZE_SLOWO));
         return 2;
     case Slowo::Stan::za_duzo_zapisow:
-        pisz_blad("za duzo przebiegow: zolw musialby pamietac naraz ponad " + std::to_string(NAJWIECEJ_ZAPISOW) +
+        pisz_blad("za duzo przebiegow: zolw musialby pamietac naraz ponad " + czytelna(NAJWIECEJ_ZAPISOW) +
                   " miejsc");
         return 2;
     case Slowo::Stan::za_glebokie:
-        pisz_blad("za duzo przebiegow: te figure mozna przepisac najwyzej " + std::to_string(NAJWIEKSZA_GLEBOKOSC) +
+        pisz_blad("za duzo przebiegow: te figure mozna przepisac najwyzej " + czytelna(NAJWIEKSZA_GLEBOKOSC) +
                   " razy");
         return 2;
     }
@@ -257,10 +344,12 @@ int wykonaj_zlecenie(const Zlecenie& z) {
         }
     }
 
+    // A wide line reaches past the one-pixel line's box by this much.
+    const int poszerz = poszerzenie(z.styl);
     if (z.co == Zlecenie::Co::zmierz) {
-        const int od_srodka = najdluzszy_od_srodka(s, kat, szer, wys);
+        const int od_srodka = najdluzszy_od_srodka(s, kat, szer, wys, poszerz);
         Dopasowanie d;
-        const bool dopasowana = dopasuj(s, kat, szer, wys, z.margines, d);
+        const bool dopasowana = dopasuj(s, kat, szer, wys, z.margines + poszerz, d);
         std::cout << "obraz: " << szer << "x" << wys << "\n";
         std::cout << "od srodka: "
                   << (od_srodka < 0 ? std::string("kazda") : od_srodka == 0 ? std::string("zadna") : std::to_string(od_srodka))
@@ -271,13 +360,14 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     }
 
     if (z.format == Zlecenie::Format::svg && (s.ile_F().nasycony || s.ile_F().w > NAJWIECEJ_ODCINKOW_SVG)) {
-        pisz_blad("za duze na SVG: slowo ma " + liczba(s.ile_F()) + " odcinkow F, a SVG moze ich miec najwyzej " +
-                  std::to_string(NAJWIECEJ_ODCINKOW_SVG) + " (PNG nie ma granicy)");
+        pisz_blad("za duze na SVG: slowo ma " + liczba(s.ile_F(), NAJWIECEJ_ODCINKOW_SVG) +
+                  " odcinkow F, a SVG moze ich miec najwyzej " + czytelna(NAJWIECEJ_ODCINKOW_SVG) +
+                  " (PNG nie ma granicy)");
         return 2;
     }
 
     Dopasowanie d{z.dlugosc, szer / 2, wys / 2, {}};
-    if (z.dopasuj && !dopasuj(s, kat, szer, wys, z.margines, d)) {
+    if (z.dopasuj && !dopasuj(s, kat, szer, wys, z.margines + poszerz, d)) {
         pisz_blad("figura nie miesci sie w obrazie " + std::to_string(szer) + "x" + std::to_string(wys) +
                   " z marginesem " + std::to_string(z.margines) + " nawet przy dlugosci 1");
         return 2;
@@ -287,14 +377,10 @@ int wykonaj_zlecenie(const Zlecenie& z) {
     postaw_zolwia(zolw, szer, wys, d.dlugosc, kat, z.dopasuj, d.x0, d.y0);
     std::string dane, blad;
     if (z.format == Zlecenie::Format::png) {
-        Obraz img(szer, wys);
-        rysuj_slowo(s, zolw, img, false);  // no watcher: nothing stops it
-        if (!png_z_obrazu(img, z.bity, dane, blad)) {
-            pisz_blad("nie mozna zapisac '" + z.plik + "': " + blad);
-            return 1;
-        }
+        const int w = rysuj_png(z, s, zolw, szer, wys, dane);
+        if (w != 0) return w;
     } else {
-        Svg svg(szer, wys);
+        Svg svg = zwykly(z.styl) ? Svg(szer, wys) : Svg(szer, wys, z.styl, s.ile_F().w);
         przejdz_linie(s, zolw, DoSvg{svg});
         dane = svg.zakoncz();
     }
@@ -419,6 +505,34 @@ bool czytaj_argumenty(int argc, char** argv, Zlecenie& z, std::string& blad) {
             break;
         case OPCJA_ZMIERZ:
             z.co = Zlecenie::Co::zmierz;
+            break;
+        // ---- how the picture looks ----
+        case OPCJA_KOLOR:
+        case OPCJA_GRADIENT:
+            if (!czytaj_kolor(arg, c == OPCJA_KOLOR ? z.styl.linia : z.styl.koniec)) {
+                blad = zla_wartosc(opcja.c_str(), arg, "kolor #RRGGBB, na przyklad #ff8000");
+                return false;
+            }
+            if (c == OPCJA_GRADIENT) z.styl.gradient = true;
+            z.ma_barwy = true;
+            break;
+        case OPCJA_TLO:
+            z.styl.bez_tla = std::string(arg) == "none";
+            if (!z.styl.bez_tla && !czytaj_kolor(arg, z.styl.tlo)) {
+                blad = zla_wartosc(opcja.c_str(), arg, "kolor #RRGGBB albo none");
+                return false;
+            }
+            z.ma_barwy = true;
+            break;
+        case OPCJA_SZEROKOSC:
+            if (!czytaj_szerokosc(arg, z.styl.szerokosc)) {
+                blad = zla_wartosc(opcja.c_str(), arg, "piksele, wiecej niz 0 i najwyzej 1000, na przyklad 2 albo 1.5");
+                return false;
+            }
+            break;
+        case OPCJA_WYGLADZANIE:
+            z.styl.wygladzanie = true;
+            z.ma_barwy = true;
             break;
         case ':': {
             const char* t = argv[optind - 1];

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "styl.h"
+
 // What the command line asks for.
 struct Zlecenie {
     enum class Co { rysuj, pomoc, wersja, zmierz } co = Co::rysuj;
@@ -26,6 +28,10 @@ struct Zlecenie {
     std::string plik;
     int bity = 1;
     bool ma_bity = false;
+    // How the picture looks (--color, --background, --width, --antialias,
+    // --gradient); what was given besides the width.
+    Styl styl;
+    bool ma_barwy = false;
 };
 
 // Reads the arguments (getopt_long conventions). False, with one line

@@ -1,13 +1,22 @@
 // The picture as an SVG file: the turtle's lines as vector paths, with the
-// whole-pixel end points the turtle gives them, white on black.
+// whole-pixel end points the turtle gives them, white on black or in the
+// colours and width of a style.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "styl.h"
+
 class Svg {
 public:
     Svg(int szer, int wys);
+    // In a style's colours and width: the background a rectangle (none
+    // without one), the line colour and width attributes of the group, and
+    // with a gradient each path in its own colour: a new path wherever the
+    // colour of line number n of `ile` (every line, drawn or left out,
+    // counts) changes.
+    Svg(int szer, int wys, const Styl& styl, std::uint64_t ile);
     // One line, from (x1, y1) to (x2, y2), both ends included as in the
     // window. A line that starts where the previous one ended continues its
     // path. A line wholly off one side of the image is left out, as the
@@ -20,7 +29,13 @@ public:
 
 private:
     void punkt(char polecenie, int x, int y);
+    void naglowek(const std::string& tlo, const std::string& kreska);
     int szer_, wys_;
+    Styl styl_;
+    bool gradient_ = false;
+    std::uint64_t ile_ = 0, nr_ = 0;  // lines to come and lines so far, for the gradient
+    int margines_ = 0;                // how far off the image a line may still show
+    Kolor kolor_;                     // the open path's colour
     std::string tekst_;
     bool w_sciezce_ = false;   // a path is open and ends at (kx_, ky_)
     int kx_ = 0, ky_ = 0;

@@ -60,12 +60,13 @@ std::vector<std::uint8_t> okno(int& w, int& h) {
 class Grafika : public ::testing::Test {
 protected:
     void SetUp() override {
+        zakoncz_grafike();  // SDL started afresh, on the driver each test names
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         ustaw_zaplecze(nullptr);
         ustaw_przy_zamknieciu(nullptr);
     }
     void TearDown() override {
-        closegraph();
+        zakoncz_grafike();
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
 };
@@ -236,16 +237,27 @@ TEST_F(Grafika, BrakSterownikaToBladBezWatku) {
     EXPECT_EQ(initwindow(100, 80, "nic"), -1);
     EXPECT_FALSE(kit_blad().empty());
     EXPECT_NE(kit_blad().find("nie_ma_takiego_sterownika"), std::string::npos) << kit_blad();
+    // In the program's words; SDL's own text only after them, in parentheses.
+    EXPECT_EQ(kit_blad().rfind("ekran nie odpowiada (SDL_Init: ", 0), 0u) << kit_blad();
+    EXPECT_EQ(kit_blad().back(), ')') << kit_blad();
     EXPECT_EQ(kit_obraz(), nullptr);
     EXPECT_EQ(getch(), -1);
     EXPECT_EQ(watki(), przed);
     closegraph();
 
-    // Once the driver is there again, the window opens as usual.
+    // Once the driver is there again, the window opens as usual. The kit's
+    // thread (and SDL's connection to the display) then stays from window
+    // to window, until the kit lets the display go.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    EXPECT_EQ(initwindow(100, 80, "jest"), 1) << kit_blad();
-    EXPECT_EQ(watki(), przed + 1);
-    closegraph();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(initwindow(100, 80, "jest"), 1) << kit_blad();
+        EXPECT_EQ(watki(), przed + 1);
+        closegraph();
+        EXPECT_EQ(watki(), przed + 1);
+        EXPECT_EQ(kit_obraz(), nullptr);
+        EXPECT_EQ(getch(), -1);
+    }
+    zakoncz_grafike();
     EXPECT_EQ(watki(), przed);
 }
 

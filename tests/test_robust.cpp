@@ -39,7 +39,8 @@ std::string megabajt() {
 }
 
 std::string odmowa_za_dlugie() {
-    return std::string(ZA_DLUGIE_1) + ZA_DLUGIE_PONAD + std::to_string(UINT64_MAX) + ZA_DLUGIE_2 +
+    // A word past every count: said as over the limit, never as a saturated counter.
+    return std::string(ZA_DLUGIE_1) + ZA_DLUGIE_PONAD + std::to_string(NAJDLUZSZE_SLOWO) + ZA_DLUGIE_2 +
            std::to_string(NAJDLUZSZE_SLOWO) + ZA_DLUGIE_3;
 }
 

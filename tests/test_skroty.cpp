@@ -17,6 +17,7 @@
 
 #include "lsystem.h"
 #include "main.h"
+#include "pedzel.h"
 #include "reference.h"
 #include "prowadzenie.h"
 #include "skroty.h"
@@ -225,10 +226,75 @@ std::uint32_t ziarno() {
 constexpr std::size_t NAJDLUZSZE_LOSOWE = 20000;  // symbols of the literal word, at most
 
 
+// The styles the brush draws with in the random test, one a definition in
+// turn: wide and smooth, wide, thin and smooth, and gradients (which every
+// line must reach, in order), thin and wide.
+std::vector<Styl> style_losowe() {
+    std::vector<Styl> st(8);
+    st[0].wygladzanie = true;
+    st[0].szerokosc = 2;
+    st[1].szerokosc = 3;
+    st[2].wygladzanie = true;
+    st[2].szerokosc = 0.7;
+    st[3].szerokosc = 4;
+    for (int i = 4; i < 6; ++i) {
+        st[i].gradient = true;
+        st[i].linia = {255, 0, 0};
+        st[i].koniec = {0, 0, 255};
+    }
+    st[5].wygladzanie = true;
+    st[5].szerokosc = 2.5;
+    // Wide enough to be filled in the middle.
+    st[6].wygladzanie = true;
+    st[6].szerokosc = 6.5;
+    st[7] = st[4];
+    st[7].szerokosc = 7;
+    return st;
+}
+
+// Draws `d` in style `st` with every mask (less the ones a gradient does
+// without) and compares each with the reference's lines drawn by the brush
+// in order; returns how many differed.
+int sprawdz_styl(const Definicja& d, const Slowo& s, const Wzorzec& w, const Styl& st) {
+    const int W = static_cast<int>(d.szer), H = static_cast<int>(d.wys);
+    Obraz ref(W, H);
+    std::vector<std::uint8_t> ref_kolory;
+    {
+        Pedzel p(ref, st, w.linie.size());
+        for (const Odcinek& o : w.linie) p.linia(o.x1, o.y1, o.x2, o.y2);
+        if (p.kolory()) ref_kolory.assign(p.kolory(), p.kolory() + 3 * ref.piksele.size());
+    }
+    int bledy = 0;
+    if (s.ile_F().w != w.linie.size()) {
+        ADD_FAILURE() << "the word has " << s.ile_F().w << " F, the reference draws " << w.linie.size() << "\n  " << opis(d);
+        ++bledy;
+    }
+    for (std::uint32_t maska : maski()) {
+        Zolw z;
+        SkrotyRysunku skroty;
+        skroty.wlaczone = st.gradient ? maska & ~SKROTY_POMIJAJACE : maska;
+        z.start(d.szer, d.wys, d.dl, d.kat);
+        Obraz img(W, H);
+        Pedzel p(img, st, s.ile_F().w);
+        rysuj_slowo(s, z, img, false, nullptr, &skroty);
+        std::string roznica;
+        if (img.piksele != ref.piksele) roznica = "coverage differs";
+        else if (st.gradient && !std::equal(ref_kolory.begin(), ref_kolory.end(), p.kolory()))
+            roznica = "colours differ";
+        else if (st.gradient && p.odcinki() != w.linie.size()) roznica = std::to_string(p.odcinki()) + " lines drawn";
+        if (!roznica.empty()) {
+            ADD_FAILURE() << "width " << st.szerokosc << (st.wygladzanie ? " smooth" : "") << (st.gradient ? " gradient" : "")
+                          << ", " << nazwa_maski(maska) << ": " << roznica << "\n  " << opis(d);
+            ++bledy;
+        }
+    }
+    return bledy;
+}
+
 // Draws `d` with every mask and compares each drawing with the reference;
 // reports what differs and returns how many did. Adds the fires with all
 // shortcuts on to `razem`.
-int sprawdz(const Definicja& d, Odpalenia& razem) {
+int sprawdz(const Definicja& d, Odpalenia& razem, const Styl* styl = nullptr) {
     const Reguly r = zbuduj_reguly(d.r1, d.w1, d.r2, d.w2);
     const std::string dosl = przepisz(d.aksjomat, r, d.n);
     const Wzorzec w = wzorzec(dosl, d.szer, d.wys, d.dl, d.kat);
@@ -259,6 +325,7 @@ int sprawdz(const Definicja& d, Odpalenia& razem) {
             if (maska == WSZYSTKIE_SKROTY) razem[k] += o[k];
         }
     }
+    if (styl) bledy += sprawdz_styl(d, s, w, *styl);
     // The lines themselves, written down, and the slow drawing, symbol by
     // symbol.
     {
@@ -293,6 +360,7 @@ TEST(Skroty, LosoweRowneWzorcowemu) {
     Odpalenia razem{};
     int bledy = 0;
     const int ile = ile_losowych();
+    const std::vector<Styl> style = style_losowe();
     for (int nr = 0; nr < ile && bledy < 10; ++nr) {
         Definicja d = los.definicja();
         const Reguly r = zbuduj_reguly(d.r1, d.w1, d.r2, d.w2);
@@ -301,7 +369,7 @@ TEST(Skroty, LosoweRowneWzorcowemu) {
         while (najwiecej < 14 && przepisz(d.aksjomat, r, najwiecej + 1).size() <= NAJDLUZSZE_LOSOWE) ++najwiecej;
         d.n = static_cast<int>(los() % static_cast<unsigned>(najwiecej + 1));
         if (los() % 2 == 0) d.n = najwiecej;
-        bledy += sprawdz(d, razem);
+        bledy += sprawdz(d, razem, &style[static_cast<std::size_t>(nr) % style.size()]);
     }
     // The definitions reached every shortcut, many times over.
     for (unsigned k = 0; k < ILE_SKROTOW; ++k)

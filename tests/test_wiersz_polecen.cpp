@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,6 +24,7 @@
 #include "dopasowanie.h"
 #include "graphics.h"
 #include "headless.h"
+#include "konsola.h"
 #include "lsystem.h"
 #include "main.h"
 #include "obraz.h"
@@ -411,10 +417,21 @@ TEST_F(WierszPolecen, ZleArgumenty) {
         {{"--axiom=F", "--rule=F=FF", "--angle=1e39", "-n", "1", "-l", "1", "-o", png}, "--angle: '1e39'"},
         {{"--axiom=F", "--rule=F=FF", "--angle=9O", "-n", "1", "-l", "1", "-o", png}, "--angle: '9O'"},
         {{"-p", "3", "-n", "1", "-l", "1", "-o", png, "zbedny"}, "nieoczekiwany argument: 'zbedny'"},
-        {{"-p", "5", "-n", "13", "-l", "1", "-o", png}, "slowo mialoby 6354664570821 symboli"},
-        {{"-p", "5", "-n", "8", "-l", "1", "-o", folder / "x.svg"}, "slowo ma 43046720 odcinkow F"},
+        // A word too long to be counted at all: over the limit, said in readable numbers.
+        {{"-p", "1", "-n", "40", "--measure"},
+         "slowo mialoby ponad 1 000 000 000 000 symboli, a najwiecej mozna 1 000 000 000 000\n"},
+        {{"-p", "1", "-n", "40", "-l", "1", "-o", png}, "slowo mialoby ponad 1 000 000 000 000 symboli"},
+        // Numbers as the dialogue reads them: no hex, no blanks around them.
+        {{"--axiom=F", "--rule=F=FF", "--angle=0x10", "-n", "1", "-l", "1", "-o", png}, "--angle: '0x10'"},
+        {{"--axiom=F", "--rule=F=FF", "--angle=0x1p4", "-n", "1", "-l", "1", "-o", png}, "--angle: '0x1p4'"},
+        {{"--axiom=F", "--rule=F=FF", "--angle= 90", "-n", "1", "-l", "1", "-o", png}, "--angle: ' 90'"},
+        {{"--axiom=F", "--rule=F=FF", "--angle=90 ", "-n", "1", "-l", "1", "-o", png}, "--angle: '90 '"},
+        {{"-p", "3", "-n", "0x2", "-l", "1", "-o", png}, "--passes: '0x2'"},
+        {{"-p", "3", "-n", " 2", "-l", "1", "-o", png}, "--passes: ' 2'"},
+        {{"-p", "5", "-n", "13", "-l", "1", "-o", png}, "slowo mialoby 6 354 664 570 821 symboli, a najwiecej mozna 1 000 000 000 000"},
+        {{"-p", "5", "-n", "8", "-l", "1", "-o", folder / "x.svg"}, "slowo ma 43 046 720 odcinkow F, a SVG moze ich miec najwyzej 2 000 000"},
         {{"--axiom=FY", "--rule=F=[F[F", "--rule=Y=Y]Y", "--angle=90", "-n", "21", "-l", "1", "-o", png},
-         "pamietac naraz ponad 1048576 miejsc"},
+         "pamietac naraz ponad 1 048 576 miejsc"},
     };
     for (const Przypadek& p : tabela) {
         std::string opis;
@@ -426,6 +443,77 @@ TEST_F(WierszPolecen, ZleArgumenty) {
         EXPECT_NE(w.bledy.find(p.w_komunikacie), std::string::npos) << opis << " -> " << w.bledy;
         EXPECT_EQ(std::count(w.bledy.begin(), w.bledy.end(), '\n'), 1) << opis << w.bledy;
         EXPECT_TRUE(folder.pliki().empty()) << opis;
+    }
+}
+
+// A number is read alike on the command line and in the dialogue: the same
+// texts are taken, as the same values, and the same are refused.
+TEST_F(WierszPolecen, LiczbyJakWRozmowie) {
+    struct Przypadek {
+        const char* tekst;
+        bool calkowita;  // taken as a whole number (--length, the dialogue's zapytaj_int)
+        int c;
+        bool ulamek;     // taken as an angle (--angle, the dialogue's zapytaj_float)
+        float u;
+    };
+    const Przypadek tabela[] = {
+        {"16", true, 16, true, 16.0f},
+        {"+5", true, 5, true, 5.0f},
+        {"-0", true, 0, true, 0.0f},
+        {"-2147483648", true, INT_MIN, true, -2147483648.0f},
+        {"2147483647", true, INT_MAX, true, 2147483647.0f},
+        {"2147483648", false, 0, true, 2147483648.0f},
+        {"25.7", false, 0, true, 25.7f},
+        {".5", false, 0, true, 0.5f},
+        {"5.", false, 0, true, 5.0f},
+        {"1e3", false, 0, true, 1000.0f},
+        {"1e-400", false, 0, true, 0.0f},  // too small for a float: 0
+        {"1e39", false, 0, false, 0.0f},   // too large for a float
+        {"0x10", false, 0, false, 0.0f},
+        {"0x1p4", false, 0, false, 0.0f},
+        {"inf", false, 0, false, 0.0f},
+        {"nan", false, 0, false, 0.0f},
+        {"1e+", false, 0, false, 0.0f},
+        {"1,5", false, 0, false, 0.0f},
+        {"7abc", false, 0, false, 0.0f},
+        {"-", false, 0, false, 0.0f},
+    };
+    for (const Przypadek& p : tabela) {
+        Zlecenie z;
+        std::string blad;
+        const std::string l = std::string("--length=") + p.tekst;
+        const std::string k = std::string("--angle=") + p.tekst;
+        std::vector<std::string> a1 = {"fraktale", "-p", "3", "-n", "1", l, "-o", "a.png"};
+        std::vector<std::string> a2 = {"fraktale", "--axiom=F", "--rule=F=FF", k, "-n", "1", "-l", "1", "-o", "a.png"};
+        auto czytaj = [&](std::vector<std::string>& a) {
+            std::vector<char*> argv;
+            for (std::string& x : a) argv.push_back(&x[0]);
+            argv.push_back(nullptr);
+            return czytaj_argumenty(static_cast<int>(a.size()), argv.data(), z, blad);
+        };
+        EXPECT_EQ(czytaj(a1), p.calkowita) << p.tekst << ": " << blad;
+        if (p.calkowita) {
+            EXPECT_EQ(z.dlugosc, p.c) << p.tekst;
+        }
+        EXPECT_EQ(czytaj(a2), p.ulamek) << p.tekst << ": " << blad;
+        if (p.ulamek) {
+            EXPECT_EQ(z.kat, p.u) << p.tekst;
+        }
+
+        // The dialogue: the text, then a good answer taken when it is refused.
+        std::ostringstream out;
+        auto* stare_out = std::cout.rdbuf(out.rdbuf());
+        std::istringstream in1(std::string(p.tekst) + "\n-7\n");
+        auto* stare_in = std::cin.rdbuf(in1.rdbuf());
+        const int c = zapytaj_int("?");
+        std::istringstream in2(std::string(p.tekst) + "\n-7\n");
+        std::cin.rdbuf(in2.rdbuf());
+        const float u = zapytaj_float("?");
+        std::cin.rdbuf(stare_in);
+        std::cout.rdbuf(stare_out);
+        std::cin.clear();
+        EXPECT_EQ(c, p.calkowita ? p.c : -7) << p.tekst;
+        EXPECT_EQ(u, p.ulamek ? p.u : -7.0f) << p.tekst;
     }
 }
 
@@ -511,4 +599,86 @@ TEST_F(WierszPolecen, ZastepujePlik) {
     const mode_t maska = umask(0);
     umask(maska);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~maska);
+}
+
+// A symbolic link as -o: its target is written, as a shell's > does, the
+// link kept as it was; a link to nothing makes its target; a link to what is
+// no regular file, or links that go round, are refused with nothing written.
+TEST_F(WierszPolecen, ZapisPrzezDowiazanie) {
+    Folder folder;
+    ASSERT_EQ(mkdir((folder / "a").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder / "b").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((folder / "b/folder").c_str(), 0755), 0);
+    { std::ofstream(folder / "b/cel.png") << "stary"; }
+    struct Dowiazanie {
+        const char* nazwa;  // in a/
+        const char* cel;    // what it points to
+    };
+    const Dowiazanie dowiazania[] = {
+        {"do_pliku.png", "../b/cel.png"},      // relative, to another folder
+        {"do_niczego.png", "../b/nowy.png"},   // dangling
+        {"lancuch.png", "do_pliku.png"},       // a link to a link
+        {"bezwzgledne.png", ""},               // absolute (filled in below)
+        {"do_urzadzenia.png", "/dev/full"},
+        {"do_folderu.png", "../b/folder"},
+        {"kolo1.png", "kolo2.png"},
+        {"kolo2.png", "kolo1.png"},
+    };
+    const std::string bezwzgledny = folder / "b/bezwzgledny.png";
+    for (const Dowiazanie& d : dowiazania)
+        ASSERT_EQ(symlink(*d.cel ? d.cel : bezwzgledny.c_str(), (folder / "a/" + d.nazwa).c_str()), 0) << d.nazwa;
+
+    struct Przypadek {
+        const char* nazwa;
+        const char* zapisany;  // the file that must hold the picture, in b/ (nullptr: refused)
+        const char* powod;
+    };
+    const Przypadek tabela[] = {
+        {"do_pliku.png", "cel.png", nullptr},
+        {"do_niczego.png", "nowy.png", nullptr},
+        {"lancuch.png", "cel.png", nullptr},
+        {"bezwzgledne.png", "bezwzgledny.png", nullptr},
+        {"do_urzadzenia.png", nullptr, "to nie jest zwykly plik"},
+        {"do_folderu.png", nullptr, "to jest folder"},
+        {"kolo1.png", nullptr, "za dlugi lancuch dowiazan symbolicznych"},
+    };
+    for (const Przypadek& p : tabela) {
+        const std::string nazwa = folder / "a/" + p.nazwa;
+        { std::ofstream(folder / "b/cel.png") << "stary"; }
+        const Wywolanie w = wywolaj({"-p", "3", "-n", "3", "-l", "5", "-s", "300x200", "-o", nazwa});
+        if (p.zapisany) {
+            EXPECT_EQ(w.status, 0) << p.nazwa << ": " << w.bledy;
+            EXPECT_EQ(w.bledy, "") << p.nazwa;
+            Obraz img;
+            int bity = 0;
+            EXPECT_TRUE(czytaj_png(folder / "b/" + p.zapisany, img, bity)) << p.nazwa;
+        } else {
+            EXPECT_EQ(w.status, 1) << p.nazwa;
+            EXPECT_EQ(w.bledy, "fraktale: nie mozna zapisac '" + nazwa + "': " + p.powod + "\n");
+            EXPECT_EQ(czytaj_plik(folder / "b/cel.png"), "stary");
+        }
+    }
+    // Every link still stands, pointing where it did; no new file was left
+    // beside a link or a target.
+    for (const Dowiazanie& d : dowiazania) {
+        struct stat st {};
+        ASSERT_EQ(lstat((folder / "a/" + d.nazwa).c_str(), &st), 0) << d.nazwa;
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << d.nazwa;
+        char cel[4096] = {};
+        ASSERT_GT(readlink((folder / "a/" + d.nazwa).c_str(), cel, sizeof cel - 1), 0);
+        EXPECT_EQ(std::string(cel), *d.cel ? d.cel : bezwzgledny) << d.nazwa;
+    }
+    auto nazwy = [](const std::string& f) {
+        std::vector<std::string> w;
+        if (DIR* d = opendir(f.c_str())) {
+            while (const dirent* e = readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") w.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(w.begin(), w.end());
+        return w;
+    };
+    EXPECT_EQ(nazwy(folder / "a").size(), std::size(dowiazania));
+    EXPECT_EQ(nazwy(folder / "b"),
+              (std::vector<std::string>{"bezwzgledny.png", "cel.png", "folder", "nowy.png"}));
 }

@@ -486,8 +486,7 @@ bool przeskok_daleki(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& i
 bool na_sucho(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
     const Sucho s = po_suchu(sk, z, p.ruchy, j);
     // Truncation keeps order, so every line end lies in this box.
-    if (!(obetnij(s.maxx) < 0 || obetnij(s.minx) >= img.szer || obetnij(s.maxy) < 0 || obetnij(s.miny) >= img.wys))
-        return false;
+    if (!poza(obetnij(s.minx), obetnij(s.maxx), obetnij(s.miny), obetnij(s.maxy), img)) return false;
     zostaw_po_suchu(sk, z, s);
     return true;
 }
@@ -503,6 +502,19 @@ bool w_ramce(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
 }
 
 // ---- the subtree jump ----
+
+// The F of symbol c's expansion at `poziom` of `s`, for a brush to count
+// the lines the subtree jump leaves undrawn.
+std::uint64_t ile_F_drzewa(Skroty& sk, const Slowo& s, unsigned char c, int poziom) {
+    if (poziom == 0 || !s.rozwija(c)) return c == 'F';
+    const std::uint64_t klucz = (static_cast<std::uint64_t>(c) << 32) | static_cast<std::uint32_t>(poziom);
+    const auto it = sk.f_drzew.find(klucz);
+    if (it != sk.f_drzew.end()) return it->second;
+    std::uint64_t n = 0;
+    for (const char t : s.wzor(c)) n += ile_F_drzewa(sk, s, static_cast<unsigned char>(t), poziom - 1);
+    sk.f_drzew.emplace(klucz, n);
+    return n;
+}
 
 // The lattice trace of symbol c's expansion at `poziom` for heading class
 // `klasa`, from the traces one level down (made once each).
@@ -610,6 +622,7 @@ bool przeskocz_drzewo(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int 
     if (!drzewo_mozliwe(sk, z) || !sk.wielokrotnosc(z.kat, j)) return false;
     if (sk.obrysy_slowa != &s) {
         sk.obrysy_drzew.clear();
+        sk.f_drzew.clear();
         sk.obrysy_slowa = &s;
     }
     const Skroty::ObrysDrzewa t = obrys_drzewa(sk, s, c, poziom, sk.klasa(j));
@@ -629,6 +642,7 @@ bool przeskocz_drzewo(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int 
     zostaw(z, static_cast<float>(x + d * static_cast<double>(t.dx)), static_cast<float>(y + d * static_cast<double>(t.dy)),
            nj, sb, sa);
     ++sk.odpalenia[SKROT_DRZEWO];
+    if (img.pedzel) pomin_linie(*img.pedzel, ile_F_drzewa(sk, s, c, poziom));
     return true;
 }
 

@@ -83,7 +83,7 @@ void skompiluj(const Kawalek& kw, Skompilowany& p) {
         switch (ch) {
             case '+': ++obroty; continue;
             case '-': --obroty; continue;
-            case 'F': rodzaj = RUCH_F; p.ma_F = true; break;
+            case 'F': rodzaj = RUCH_F; p.ma_F = true; ++p.ile_F; break;
             case 'f': rodzaj = RUCH_f; break;
             case '[': rodzaj = RUCH_ZAPISZ; break;
             default: rodzaj = RUCH_WROC; break;

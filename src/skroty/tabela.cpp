@@ -192,6 +192,9 @@ Skrot przez_tabele(Stan& st, Szanse& sz) {
         if (!proba.notuje && !sz.szansa(sk, proba.skrot)) continue;
         if (proba.sposob(st)) {
             ++sk.odpalenia[proba.skrot];
+            // All but the box tests leave the piece's lines undrawn: a brush still counts them.
+            if (st.img.pedzel && proba.skrot != SKROT_RAMKA && proba.skrot != SKROT_ZMIENNE_RAMKA)
+                pomin_linie(*st.img.pedzel, st.p.ile_F);
             return proba.skrot;
         }
         ++sk.odmowy[proba.skrot][POWOD_ODMOWA];

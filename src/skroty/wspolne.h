@@ -129,6 +129,7 @@ struct Skompilowany {
     std::int32_t obciecia = 0;
     std::int32_t netto = 0;  // a balanced piece's net turns, start to end
     bool ma_F = false;       // whether it draws a line
+    std::uint64_t ile_F = 0;  // ... and how many
     // Its stretches' traces, by stretch i and heading class c (key i * klasy
     // + c), made as needed: a piece rarely meets more than a few classes.
     mutable std::unordered_map<std::uint32_t, Obrys> obrysy;
@@ -198,6 +199,7 @@ struct Skroty {
         int koniec = 0, obrot_min = 0, obrot_max = 0;  // net turns at the end, and their range on the way
     };
     std::unordered_map<std::uint64_t, ObrysDrzewa> obrysy_drzew;
+    std::unordered_map<std::uint64_t, std::uint64_t> f_drzew;  // F of an expansion, by symbol and level (ile_F_drzewa)
     const Slowo* obrysy_slowa = nullptr;
     // What the repeat, piece again and the float repeat note holds for
     // the pixels of one image, `obraz`: forgotten all at once with another
@@ -386,14 +388,17 @@ inline void zdejmij_zapisy(Zolw& z, std::size_t zdjete) {
     z.stos_kat.resize(n);
 }
 
-// Whether [lo, hi] x [dol, gora] (whole pixels) misses the image.
+// Whether [lo, hi] x [dol, gora] (whole pixels) misses the image, widened
+// by how far a line's pixels may reach (Obraz::margines).
 inline bool poza(double lo, double hi, double dol, double gora, const Obraz& img) {
-    return hi < 0 || lo >= img.szer || gora < 0 || dol >= img.wys;
+    const double m = img.margines;
+    return hi < -m || lo >= img.szer + m || gora < -m || dol >= img.wys + m;
 }
 
 // Whether the turtle stands off the image.
 inline bool stoi_poza(const Zolw& z, const Obraz& img) {
     const int cx = obetnij(z.px), cy = obetnij(z.py);
+    if (img.margines) return poza(cx, cx, cy, cy, img);
     return static_cast<unsigned>(cx) >= static_cast<unsigned>(img.szer) ||
            static_cast<unsigned>(cy) >= static_cast<unsigned>(img.wys);
 }

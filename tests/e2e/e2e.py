@@ -41,7 +41,6 @@ ASK_ANGLE = "\n PODAJ PRZYROST KATA : "
 ASK_PASSES = "\n\n PODAJ ILOSC ITERACJI : "
 ASK_LENGTH = "\n\n PODAJ DLUGOSC ODCINKA F : "
 ASK_SLOW = "\n\n CZY RYSOWAC FUNKCJE POWOLI? (t/n) :"
-NO_WINDOW = "\n NIE MOZNA OTWORZYC OKNA GRAFICZNEGO: "
 
 SIGINT_STATUS = 128 + 2  # what sh reports for a program ended by SIGINT
 
@@ -369,29 +368,16 @@ class SlowMode(Case):
 
 
 class NoDisplay(Case):
-    def test_without_display_program_says_so_and_goes_on(self):
+    def test_without_display_program_says_so_and_ends(self):
+        """No display at all: one line before any question, in plain words,
+        and status 1; the terminal as it was."""
         con = self.console(None)
-        self.at_top_menu(con)
-        self.choose(con, HILBERT, 5, 10)
-        try:
-            before = con.expect(NO_WINDOW)
-        except Timeout as e:
-            state = "waiting for a console key as if a window were open" if con.raw_mode() else "not waiting for a key"
-            raise AssertionError("%s\n(the program is %s)" % (e, state)) from None
-        self.assertTrue(before.endswith(CLEAR), "the message did not follow a cleared console")
-        con.expect(MENU)
-        screen = con.screen()
-        self.assertRegex(screen[1] if len(screen) > 1 else "", r"^ NIE MOZNA OTWORZYC OKNA GRAFICZNEGO: \S")
-        self.assertEqual(screen[0], "")
-        self.assertEqual(screen[2:], menu_lines(MENU), "the top menu under the message")
-        self.assertTrue(con.alive())
-        # still answers, and the message is gone from the next menu
-        con.answer("1")
-        con.expect(ASK_ROW)
-        con.answer("0")
-        self.at_top_menu(con)
-        con.press("C-d")
-        self.ended(con, 0)
+        self.ended(con, 1)
+        out = con.output()
+        self.assertEqual(out.count("\n"), 1, "not one line: %r" % out)
+        self.assertTrue(out.startswith("fraktale: brak ekranu ("), out)
+        self.assertIn("fraktale --help", out)
+        self.assertNotIn("WYBIERZ", out, "a question was asked")
 
 
 class ProgressLine(Case):

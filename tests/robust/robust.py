@@ -16,13 +16,17 @@
              XTEST in the focused window, and sent to the window), in one
              run of the program, the menu back every time; Escape at the
              console key and the close button, status 0 every time.
+  bez_ekranu no display at all, each way: one Polish line before any
+             question, status 1; the command line draws as ever.
   strumienie standard input and output that fail (a full disk, closed, a
              directory) and memory running out while an answer is read: a
              clear message and status, never a silent success.
   ekran      the display lost (--losses times each, default 20): the X
              server killed while the console key and the window key are
-             awaited and during a fast and a slow drawing, and the
-             program's connection killed (xkill) at the window key: the
+             awaited, during a fast and a slow drawing, while the window
+             closes after its key (--losses-at-close times, default 150)
+             and at the menu after a drawing, and the program's
+             connection killed (xkill) at the window key: the
              program ends within 2 s with status 1 and one line saying so,
              no crash, no sanitizer report, the terminal's mode restored.
 
@@ -174,7 +178,7 @@ class Program:
     """The program on a fresh pty: session leader, the pty its controlling
     terminal; its output drained all the time."""
 
-    def __init__(self, program, env, cwd, core=False):
+    def __init__(self, program, env, cwd, core=False, stdout_path=None):
         self.master, self.slave = os.openpty()
         termios.tcsetattr(self.slave, termios.TCSANOW, start_mode(self.slave))
         self.mode_at_start = termios.tcgetattr(self.slave)
@@ -189,6 +193,8 @@ class Program:
                 fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
+                if stdout_path:
+                    os.dup2(os.open(stdout_path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 1)
                 if self.slave > 2:
                     os.close(self.slave)
                 soft, hard = resource.getrlimit(resource.RLIMIT_CORE)
@@ -440,12 +446,36 @@ def terminal(args):
                 problems = [str(e)]
             finally:
                 p.close()
+            if name.endswith("Ctrl+D") and not problems and not p.output().endswith(b" : \r\n"):
+                problems.append("the last question's line not ended: %r" % p.output()[-40:])
             print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
             if problems:
                 show_tail(p)
             if problems:
                 failed.append(name)
-    print("terminal: %d of %d cases passed" % (len(TERMINAL_CASES) - len(failed), len(TERMINAL_CASES)))
+        # Answers from the terminal, the questions into a file: the file keeps
+        # the questions' bytes, with no line end added at the end of input.
+        name = "menu, Ctrl+D, pytania do pliku"
+        out_path = os.path.join(cwd, "pytania")
+        p = Program(args.program, x.env(), cwd, stdout_path=out_path)
+        try:
+            wait_until("the menu in the file", lambda: os.path.exists(out_path) and
+                       open(out_path, "rb").read().endswith(MENU), 30)
+            time.sleep(0.1)  # the program waits at the question now
+            p.type(b"\x04")
+            st = p.wait_exit(30)
+            problems = [] if ends_with_status(0)(st) else ["ended: " + describe_status(st)]
+            out = open(out_path, "rb").read()
+            if not out.endswith(MENU):
+                problems.append("the file ends with %r" % out[-40:])
+        except Failure as e:
+            problems = [str(e)]
+        finally:
+            p.close()
+        print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
+        if problems:
+            failed.append(name)
+    print("terminal: %d of %d cases passed" % (len(TERMINAL_CASES) + 1 - len(failed), len(TERMINAL_CASES) + 1))
     return 1 if failed else 0
 
 
@@ -539,10 +569,10 @@ def big_axiom(path):
 # ("pipe", "closed" or a path), memory limit (KiB), status, what standard
 # error must say, what standard output must say
 STREAM_CASES = [
-    ("wyjscie /dev/full", SESSION, "/dev/full", None, 1, WRITE_FAILED + b"No space left on device", None),
-    ("wyjscie zamkniete", SESSION, "closed", None, 1, WRITE_FAILED + b"Bad file descriptor", None),
-    ("wejscie katalogiem", "/", "pipe", None, 1, READ_FAILED + b"Is a directory", b"WYBIERZ : "),
-    ("wejscie zamkniete", "closed", "pipe", None, 1, READ_FAILED + b"Bad file descriptor", b"WYBIERZ : "),
+    ("wyjscie /dev/full", SESSION, "/dev/full", None, 1, WRITE_FAILED + b"brak miejsca na dysku", None),
+    ("wyjscie zamkniete", SESSION, "closed", None, 1, WRITE_FAILED + b"strumien jest zamkniety", None),
+    ("wejscie katalogiem", "/", "pipe", None, 1, READ_FAILED + b"to jest folder", b"WYBIERZ : "),
+    ("wejscie zamkniete", "closed", "pipe", None, 1, READ_FAILED + b"strumien jest zamkniety", b"WYBIERZ : "),
     ("aksjomat ponad pamiec", big_axiom, "pipe", 100000, 0, None, OUT_OF_MEMORY),
 ]
 
@@ -556,6 +586,8 @@ def streams(args):
     skipped = 0
     env = dict(os.environ)
     env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    env["SDL_VIDEODRIVER"] = "dummy"  # a window that shows nothing, asked for by name
     # AddressSanitizer reserves terabytes of address space for its shadow
     # memory: no memory limit can be set on such a build.
     with open(args.program, "rb") as f:
@@ -616,6 +648,73 @@ def streams(args):
                 failed.append(name)
     print("strumienie: %d of %d cases passed, %d skipped" % (len(STREAM_CASES) - len(failed) - skipped,
                                                            len(STREAM_CASES), skipped))
+    return 1 if failed else 0
+
+
+# ---------------------------------------------------------------- no display at all
+
+
+def free_display_number():
+    """A display number nobody serves (no socket, no lock)."""
+    for n in range(901, 999):
+        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+            return n
+    raise Failure("no free display number")
+
+
+ENGLISH = (b"error", b"Error", b"XDG_RUNTIME_DIR is", b"not available", b"No ", b"SDL ", b"x11", b"offscreen",
+           b"driver", b"sterownik")
+
+
+def no_display(args):
+    """No display to draw on: the dialogue says so in one line on standard
+    error before any question (plain Polish, nothing of the libraries'
+    English) and ends with status 1; the command line draws its file as
+    ever. Each way the environment can lack a display."""
+    n = free_display_number()
+    with tempfile.TemporaryDirectory() as cwd:
+        runtime = os.path.join(cwd, "run")
+        os.mkdir(runtime, 0o700)
+        # name, the environment's display variables, what the line names
+        cases = [
+            ("nic nie ustawiono", {}, b"brak ekranu (zmienne DISPLAY i WAYLAND_DISPLAY sa puste)"),
+            ("DISPLAY bez serwera", {"DISPLAY": ":%d" % n}, b"ekran :%d nie odpowiada" % n),
+            ("WAYLAND_DISPLAY bez XDG_RUNTIME_DIR", {"WAYLAND_DISPLAY": "wayland-%d" % n},
+             b"brak ekranu (DISPLAY jest puste, a WAYLAND_DISPLAY bez XDG_RUNTIME_DIR nie wskazuje ekranu)"),
+            ("WAYLAND_DISPLAY bez serwera", {"WAYLAND_DISPLAY": "wayland-%d" % n, "XDG_RUNTIME_DIR": runtime},
+             b"ekran wayland-%d nie odpowiada" % n),
+            ("oba bez serwera", {"DISPLAY": ":%d" % n, "WAYLAND_DISPLAY": "wayland-%d" % n,
+                                 "XDG_RUNTIME_DIR": runtime}, b"ekran :%d nie odpowiada" % n),
+        ]
+        failed = []
+        for name, display, reason in cases:
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR")}
+            env.update(display)
+            problems = []
+            r = subprocess.run([args.program], input=b"1\n3\n3\n2\nn\n", env=env, cwd=cwd,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=bound(30))
+            lines = r.stderr.splitlines()
+            if r.returncode != 1:
+                problems.append("status %d" % r.returncode)
+            if r.stdout:
+                problems.append("a question was asked: %r" % r.stdout[:60])
+            if len(lines) != 1 or not lines[0].startswith(b"fraktale: " + reason + b", "):
+                problems.append("standard error says %r" % r.stderr[-300:])
+            for word in ENGLISH:
+                if word in r.stderr:
+                    problems.append("%r on standard error" % word.decode())
+            png = os.path.join(cwd, "a.png")
+            c = subprocess.run([args.program, "-p", "3", "-n", "2", "-l", "3", "-o", png], env=env, cwd=cwd,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=bound(30))
+            if c.returncode != 0 or c.stderr or c.stdout or not os.path.exists(png):
+                problems.append("command line: status %d, %r" % (c.returncode, c.stderr[-200:]))
+            if os.path.exists(png):
+                os.unlink(png)
+            print("%-50s %s" % (name, "ok" if not problems else "FAILED: " + "; ".join(problems)), flush=True)
+            if problems:
+                failed.append(name)
+    print("bez_ekranu: %d of %d cases passed" % (len(cases) - len(failed), len(cases)))
     return 1 if failed else 0
 
 
@@ -776,12 +875,18 @@ def lost_display(args):
         ("szybkie rysowanie", b"1\n12\n12\n1\nn\n", "drawing", (0.05, 0.6), "server"),
         ("powolne rysowanie", b"1\n3\n5\n5\nt\n", "drawing", (0.05, 1.5), "server"),
         ("klawisz okna, xkill", SMALL, "window key", (0.0, 0.3), "xkill"),
+        # the window key pressed, the display lost while the window closes
+        # and the program goes back to its menu: the kit keeps its
+        # connection between windows, so this loss ends the program too
+        ("zamykanie okna", SMALL, "closing", (0.0, 0.1), "server"),
+        ("menu po rysunku", SMALL, "menu", (0.0, 0.3), "server"),
     ]
     failures = []
     for what, answers, moment, spread, how in moments:
         worst = 0.0
         bad = 0
-        for trial in range(args.losses):
+        trials = args.losses_at_close if moment == "closing" else args.losses
+        for trial in range(trials):
             delay = rng.uniform(*spread)
             problems = []
             with XServer(with_wm=False) as x, tempfile.TemporaryDirectory() as cwd:
@@ -792,9 +897,15 @@ def lost_display(args):
                     wait_until("the window", x.window, 30, 0.01)
                     if moment != "drawing":
                         p.wait_noncanonical()
-                    if moment == "window key":
+                    if moment in ("window key", "closing", "menu"):
                         p.type(b"k")
                         wait_until("the window key to be awaited", lambda: p.mode()[3] & termios.ICANON, 30, 0.005)
+                    if moment in ("closing", "menu"):
+                        wid = x.window()
+                        if not wid or not press_xtest(x, wid):
+                            raise Failure("no key could be pressed in the window")
+                    if moment == "menu":
+                        p.wait_text(MENU, 2)
                     time.sleep(delay)
                     if moment == "drawing" and not (p.mode()[3] & termios.ICANON):
                         raise Failure("the drawing was over before the display went")
@@ -839,9 +950,10 @@ def lost_display(args):
                 print("  %s: FAILED: %s" % (label, "; ".join(problems)), flush=True)
                 show_tail(p)
                 failures.append(label)
-        print("%-40s x%d, slowest end %.3f s: %s" % (what, args.losses, worst,
+        print("%-40s x%d, slowest end %.3f s: %s" % (what, trials, worst,
                                                     "ok" if not bad else "%d FAILED" % bad), flush=True)
-    print("ekran: %d of %d trials passed" % (len(moments) * args.losses - len(failures), len(moments) * args.losses))
+    total = (len(moments) - 1) * args.losses + args.losses_at_close
+    print("ekran: %d of %d trials passed" % (total - len(failures), total))
     return 1 if failures else 0
 
 
@@ -852,6 +964,8 @@ def main():
     ap.add_argument("--seed", type=int, default=None, help="seed of the random moments")
     ap.add_argument("--closes", type=int, default=200, help="closes in a row per way (default 200)")
     ap.add_argument("--losses", type=int, default=20, help="display losses per moment (default 20)")
+    ap.add_argument("--losses-at-close", type=int, default=150,
+                    help="display losses while the window closes (default 150)")
     ap.add_argument("what", nargs="*", help=", ".join(SUITES) + " (default: all)")
     args = ap.parse_args()
     args.what = args.what or list(SUITES)
@@ -877,7 +991,7 @@ def main():
 
 
 SUITES = {"terminal": terminal, "zamykanie": closing, "zamkniecia": closes, "ekran": lost_display,
-          "strumienie": streams}
+          "strumienie": streams, "bez_ekranu": no_display}
 
 
 if __name__ == "__main__":
