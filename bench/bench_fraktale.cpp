@@ -38,6 +38,8 @@
 //                    default (see pokaz_style), and the brush alone on a
 //                    walk of short lines
 //   --tmp=DIR        scratch directory for the images (default $TMPDIR or /tmp)
+//   --random         only the random set: big own fractals from fixed seeds,
+//                    all shortcuts on against all off (see losowe)
 //   --no-pin         let the paths run on any processor (by default the
 //                    benchmark and every child stay on the one it starts on,
 //                    so that both paths of a case meet the same core)
@@ -60,16 +62,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <memory>
 #include <stack>
 #include <string>
 #include <vector>
 
 #include "lsystem.h"
-#include "main.h"
+#include "katalog.h"
 #include "obraz.h"
 #include "pedzel.h"
 #include "skroty.h"
+#include "prowadzenie.h"
 #include "turtle.h"
 
 int bench_jezyka(int powtorzenia);  // bench/jezyk.cpp
@@ -221,7 +225,7 @@ const char* nazwa_stanu(Slowo::Stan s) {
 // `maska`: the turtle's shortcuts allowed (skroty.h); `styl`: drawn by the
 // brush in that style as the command line draws it (null: plainly).
 Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& plik,
-                        std::uint32_t maska = WSZYSTKIE_SKROTY, const Styl* styl = nullptr) {
+                        std::uint32_t maska = WSZYSTKIE_SKROTY | WYCOFYWANIE, const Styl* styl = nullptr) {
     Wynik wy;
     const Reguly r = reguly_wiersza(w);
     Obraz img(SZER, WYS);
@@ -234,14 +238,15 @@ Wynik sciezka_prawdziwa(const Definicja& w, int n, int dl, const std::string& pl
         return wy;
     }
     Zolw z;
-    z.skroty_wlaczone = maska;
+    SkrotyRysunku skroty;
+    skroty.wlaczone = maska;
     z.start(SZER, WYS, dl, w.przyrost_kat);
     std::unique_ptr<Pedzel> pedzel;
     if (styl) {
         pedzel = std::make_unique<Pedzel>(img, *styl, s.ile_F().w);
-        if (styl->gradient) z.skroty_wlaczone &= ~SKROTY_POMIJAJACE;
+        if (styl->gradient) skroty.wlaczone &= ~SKROTY_POMIJAJACE;
     }
-    rysuj_slowo(s, z, img, false);
+    rysuj_slowo(s, z, img, false, nullptr, &skroty);
     const auto t2 = Zegar::now();
     wy.symbole = s.dlugosc().w;
     wy.f = s.ile_F().w;
@@ -517,11 +522,157 @@ int pokaz_odmowy() {
     return zle == 0 ? 0 : 1;
 }
 
+// ---- the random set ----
+
+// A big own fractal of the random set, with the screen it is drawn on.
+struct Losowy {
+    std::uint32_t ziarno;
+    Definicja d;
+    int n, dl;
+    int szer, wys;
+    std::uint64_t symbole;
+};
+
+// Words over F f + - [ ] X Y from seed `ziarno`: balanced brackets or not
+// (a `]` with no save, a save never gone back to), a whole, fractional or
+// huge angle, a length from -2 to 50, either screen, and the count that
+// takes the word to between 10^8 and 10^10 symbols (none: not a case).
+bool losowy(std::uint32_t ziarno, Losowy& l) {
+    std::mt19937 los(ziarno);
+    auto slowo = [&los](int od, int do_, bool zrownowazone) {
+        static const char* const kawalki[] = {"F", "F", "F", "f", "+", "+", "-", "-", "[", "]", "X", "Y", "F[+F]", "[-F]"};
+        const int n = od + static_cast<int>(los() % static_cast<unsigned>(do_ - od + 1));
+        std::string w;
+        int glebokosc = 0;
+        for (int i = 0; i < n; ++i) {
+            std::string c = kawalki[los() % (sizeof kawalki / sizeof kawalki[0])];
+            if (zrownowazone && c == "]" && glebokosc == 0) c = "[";
+            glebokosc += c == "[" ? 1 : c == "]" ? -1 : 0;
+            w += c;
+        }
+        for (; zrownowazone && glebokosc > 0; --glebokosc) w += ']';
+        return w;
+    };
+    const bool zrownowazone = los() % 2 == 0;
+    l.ziarno = ziarno;
+    l.d.zbior = slowo(1, 4, zrownowazone);
+    l.d.regula = std::string(1, "FXY"[los() % 3]);
+    l.d.regula_wzor = slowo(3, 9, zrownowazone);
+    l.d.regula2 = std::string(1, "XYF"[los() % 3]);
+    if (l.d.regula2 == l.d.regula) l.d.regula2 = l.d.regula == "Y" ? "X" : "Y";
+    l.d.regula_wzor2 = slowo(2, 8, zrownowazone);
+    static const float cale[] = {1, 5, 15, 22, 30, 45, 60, 72, 90, 120, 137, 270};
+    static const float ulamkowe[] = {25.7f, 22.5f, 12.3f, 0.5f, 3.14159f, 89.99f};
+    static const float ogromne[] = {330000000.0f, 16777217.0f, 1e9f, 4e7f};
+    switch (los() % 3) {
+        case 0: l.d.przyrost_kat = cale[los() % 12]; break;
+        case 1: l.d.przyrost_kat = ulamkowe[los() % 6]; break;
+        default: l.d.przyrost_kat = ogromne[los() % 4]; break;
+    }
+    if (los() % 2) l.d.przyrost_kat = -l.d.przyrost_kat;
+    static const int dlugosci[] = {-2, -1, 0, 1, 1, 2, 3, 5, 10, 50};
+    l.dl = dlugosci[los() % 10];
+    const bool duzy = los() % 2 == 0;
+    l.szer = duzy ? 1920 : 1366;
+    l.wys = duzy ? 1080 : 768;
+    // The largest count whose word stays below a size drawn evenly on a log
+    // scale from 10^8 to 10^10; none if even the smallest above 10^8 passes 10^10.
+    const double cel = std::pow(10.0, 8.0 + 2.0 * static_cast<double>(los() % 1000) / 999.0);
+    l.n = 0;
+    for (int n = 1; n <= 60; ++n) {
+        const std::uint64_t sym = rozmiar(l.d, n).symbole;
+        if (sym > 10000000000ULL || (static_cast<double>(sym) > cel && l.n > 0)) break;
+        l.n = n;
+        l.symbole = sym;
+        if (static_cast<double>(sym) > cel) break;
+    }
+    return l.n > 0 && l.symbole >= 100000000ULL && l.symbole <= 10000000000ULL;
+}
+
+// The random set: the first `ile` seeds from 1 that give a case.
+std::vector<Losowy> losowe(int ile) {
+    std::vector<Losowy> v;
+    for (std::uint32_t z = 1; static_cast<int>(v.size()) < ile && z < 100000; ++z) {
+        Losowy l;
+        if (!losowy(z, l)) continue;
+        Slowo s;
+        if (s.przygotuj(l.d.zbior, reguly_wiersza(l.d), l.n) != Slowo::Stan::gotowe) continue;
+        v.push_back(l);
+    }
+    return v;
+}
+
+// The real path on a case of the random set, with the shortcuts `maska`.
+Wynik sciezka_losowa(const Losowy& l, const std::string& plik, std::uint32_t maska) {
+    Wynik wy;
+    Obraz img(l.szer, l.wys);
+    const auto t0 = Zegar::now();
+    Slowo s;
+    s.przygotuj(l.d.zbior, reguly_wiersza(l.d), l.n);
+    const auto t1 = Zegar::now();
+    Zolw z;
+    SkrotyRysunku skroty;
+    skroty.wlaczone = maska;
+    z.start(static_cast<std::uint32_t>(l.szer), static_cast<std::uint32_t>(l.wys), l.dl, l.d.przyrost_kat);
+    rysuj_slowo(s, z, img, false, nullptr, &skroty);
+    const auto t2 = Zegar::now();
+    wy.symbole = s.dlugosc().w;
+    wy.f = s.ile_F().w;
+    zakoncz(wy, t0, t1, t2, img, plik);
+    return wy;
+}
+
+std::string opis_losowego(const Losowy& l) {
+    std::string o = "`" + l.d.zbior + "`, " + l.d.regula + " -> `" + l.d.regula_wzor + "`, " + l.d.regula2 + " -> `" +
+                    l.d.regula_wzor2 + "`";
+    return o;
+}
+
+// Each case all on (the accounts keeping back what does not pay, as the
+// program draws) and all off, in turns, `razy` runs of each; the median.
+// Returns the number of cases whose pictures differ.
+int pokaz_losowe(const Ustawienia& u, const std::string& katalog, int ile) {
+    std::printf("| seed | definition | angle | length | screen | count | symbols | all on s | all off s | on / off |"
+                " on MiB | off MiB | image |\n|---:|:---|---:|---:|:---|---:|---:|---:|---:|---:|---:|---:|:---|\n");
+    int zle = 0;
+    for (const Losowy& l : losowe(ile)) {
+        const std::string plik = katalog + "/on.raw", plik_bez = katalog + "/off.raw";
+        std::vector<double> on, off;
+        long rss_on = 0, rss_off = 0;
+        bool ok = true;
+        for (int i = 0; i < u.powtorzenia && ok; ++i) {
+            const Pomiar a = w_dziecku([&] { return sciezka_losowa(l, plik, WSZYSTKIE_SKROTY | WYCOFYWANIE); });
+            const Pomiar b = w_dziecku([&] { return sciezka_losowa(l, plik_bez, 0); });
+            ok = a.ok() && b.ok() && takie_same(plik, plik_bez);
+            on.push_back(a.w.sek);
+            off.push_back(b.w.sek);
+            rss_on = std::max(rss_on, a.maxrss_kib);
+            rss_off = std::max(rss_off, b.maxrss_kib);
+            // A long case once: its run is long enough to be steady.
+            if (std::min(a.w.sek, b.w.sek) > 5.0) break;
+        }
+        std::remove(plik.c_str());
+        std::remove(plik_bez.c_str());
+        auto mediana = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        const double m_on = mediana(on), m_off = mediana(off);
+        if (!ok) ++zle;
+        std::printf("| %u | %s | %.9g | %d | %dx%d | %d | %s | %.4g | %.4g | %.2f | %s | %s | %s |\n", l.ziarno,
+                    opis_losowego(l).c_str(), static_cast<double>(l.d.przyrost_kat), l.dl, l.szer, l.wys, l.n,
+                    z_przecinkami(l.symbole).c_str(), m_on, m_off, m_off > 0 ? m_on / m_off : 0.0, mib(rss_on).c_str(),
+                    mib(rss_off).c_str(), ok ? "OK" : "DIFF");
+        std::fflush(stdout);
+    }
+    return zle;
+}
+
 void uzycie() {
     std::fprintf(stderr,
                  "usage: bench_fraktale [--no-baseline] [--budget-gib=G] [--factor=K] [--len=N]\n"
                  "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [--edges] [--refusals]\n"
-                 "                      [--shortcuts] [--styles] [--language] [--no-pin] [ROW[:COUNT] ...]\n");
+                 "                      [--shortcuts] [--styles] [--random[=N]] [--language] [--no-pin] [ROW[:COUNT] ...]\n");
 }
 
 // What each of the turtle's shortcuts is worth: the real path with all of
@@ -541,7 +692,7 @@ int pokaz_skroty(const std::vector<Przypadek>& przypadki, const Ustawienia& u, c
                              (wszystkie.ok() ? fmt("%.4g", wszystkie.w.sek) : wszystkie.opis) + " |";
         bool same = wszystkie.ok();
         for (unsigned k = 0; k < ILE_SKROTOW && wszystkie.ok(); ++k) {
-            const std::uint32_t maska = WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(k));
+            const std::uint32_t maska = (WSZYSTKIE_SKROTY | WYCOFYWANIE) & ~bit(static_cast<Skrot>(k));
             const Pomiar bez = najlepszy(u.powtorzenia, [&] { return sciezka_prawdziwa(p.d, p.n, p.dl, plik_bez, maska); });
             wiersz += " " + (bez.ok() ? fmt("%.4g", bez.w.sek) : bez.opis) + " |";
             same = same && bez.ok() && takie_same(plik, plik_bez);
@@ -598,7 +749,7 @@ int pokaz_style(const std::vector<Przypadek>& przypadki, const Ustawienia& u, co
         bool ok = zwykly.ok();
         for (const Styl* st : style) {
             const Pomiar m = najlepszy(u.powtorzenia, [&] {
-                return sciezka_prawdziwa(p.d, p.n, p.dl, plik, WSZYSTKIE_SKROTY, st);
+                return sciezka_prawdziwa(p.d, p.n, p.dl, plik, WSZYSTKIE_SKROTY | WYCOFYWANIE, st);
             });
             ok = ok && m.ok();
             wiersz += m.ok() && zwykly.ok() ? " " + fmt("%.4g", m.w.sek) + " | " + fmt("%.2f", m.w.sek / zwykly.w.sek) +
@@ -627,6 +778,7 @@ int main(int argc, char** argv) {
     std::vector<Przypadek> przypadki;
     std::vector<std::string> wiersze;  // ROW[:COUNT] as given, read once the options are known
     bool same_krawedzie = false, odmowy = false, same_skroty = false, przypnij = true, style = false, jezyk = false;
+    int ile_losowych = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto wartosc = [&](const char* pre) -> const char* {
@@ -642,6 +794,8 @@ int main(int argc, char** argv) {
         else if (a == "--styles") style = true;
         else if (a == "--language") jezyk = true;
         else if (a == "--no-pin") przypnij = false;
+        else if (a == "--random") ile_losowych = 24;
+        else if (const char* v6 = wartosc("--random=")) ile_losowych = std::max(1, std::atoi(v6));
         else if (const char* v = wartosc("--budget-gib=")) u.budzet_gib = std::atof(v);
         else if (const char* v2 = wartosc("--factor=")) u.mnoznik = std::atof(v2);
         else if (const char* v3 = wartosc("--len=")) u.dl = std::atoi(v3);
@@ -721,6 +875,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     katalog = bufor.data();
+    if (ile_losowych > 0) {
+        const int zle = pokaz_losowe(u, katalog, ile_losowych);
+        rmdir(katalog.c_str());
+        return zle == 0 ? 0 : 1;
+    }
     if (style) {
         if (wiersze.empty() && !same_krawedzie) {
             przypadki.clear();

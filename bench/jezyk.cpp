@@ -16,6 +16,7 @@
 #include "definicja.h"
 #include "lsystem.h"
 #include "obraz.h"
+#include "prowadzenie.h"
 #include "skroty.h"
 #include "turtle.h"
 
@@ -65,10 +66,11 @@ Wynik rysuj(const Figura& f, std::uint32_t maska) {
     Slowo s;
     if (s.przygotuj(f.aksjomat, r, f.n) != Slowo::Stan::gotowe) return w;
     Zolw z;
-    z.skroty_wlaczone = maska;
+    SkrotyRysunku sr;
+    sr.wlaczone = maska;
     z.start(1920, 1080, 1, f.kat);
     Obraz img(1920, 1080);
-    rysuj_slowo(s, z, img, false);
+    rysuj_slowo(s, z, img, false, nullptr, &sr);
     w.sek = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     Licznik l;
     s.rozwin(l);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lsystem.h"
+#include "prowadzenie.h"
 #include "turtle.h"
 
 // The smallest box that holds every line the turtle draws (its whole-pixel
@@ -58,6 +59,7 @@ constexpr std::size_t ODCINEK_PRZEJSCIA = 1u << 16;
 
 template <class Odbiorca>
 struct Przejscie {
+    Skroty& sk;
     Zolw& z;
     Odbiorca& odbiorca;
     std::vector<Odcinek> linie;
@@ -65,7 +67,7 @@ struct Przejscie {
     bool tekst(const char* p, std::size_t n) {
         for (std::size_t i = 0; i < n; i += ODCINEK_PRZEJSCIA) {
             const std::size_t k = n - i < ODCINEK_PRZEJSCIA ? n - i : ODCINEK_PRZEJSCIA;
-            wykonaj(z, p + i, k, linie);
+            wykonaj(sk, z, p + i, k, linie);
             z.zapomnij_niepotrzebne();
             odbiorca(static_cast<const std::vector<Odcinek>&>(linie));
             linie.clear();
@@ -77,7 +79,9 @@ struct Przejscie {
 
 template <class Odbiorca>
 void przejdz_linie(const Slowo& s, Zolw& z, Odbiorca&& odbiorca) {
+    SkrotyRysunku skroty;
+    Skroty& sk = skroty.zacznij(z);
     z.ustaw_zasieg(s.zapisy().zasieg);
-    Przejscie<std::remove_reference_t<Odbiorca>> p{z, odbiorca, {}};
+    Przejscie<std::remove_reference_t<Odbiorca>> p{sk, z, odbiorca, {}};
     s.rozwin(p);
 }

@@ -182,7 +182,8 @@ public:
     int najwiecej_przebiegow() const { return najwiecej_; }
 
 private:
-    struct Ramka {
+    // Where the reading of one replacement stands: the next symbol, and the end.
+    struct Pozycja {
         const char* p;
         const char* e;
     };
@@ -329,11 +330,11 @@ template <class Sink>
 bool Slowo::rozwin(Sink& sink) const {
     if (los_) return rozwin_losowo(sink);
     std::string bufor;
-    std::vector<Ramka> stos;
+    std::vector<Pozycja> stos;
     stos.reserve(static_cast<std::size_t>(n_) + 1);
     stos.push_back({aksjomat_.data(), aksjomat_.data() + aksjomat_.size()});
     while (!stos.empty()) {
-        Ramka& r = stos.back();
+        Pozycja& r = stos.back();
         if (r.p == r.e) {
             stos.pop_back();
             continue;

@@ -1,26 +1,10 @@
-// The console front end: the menu loop, the catalogue and the own fractal.
+// The console front end: the menu loop and the own fractal (the catalogue
+// is katalog.h).
 #pragma once
 
+#include "katalog.h"
 #include "lsystem.h"
 
-// One row of the catalogue: a complete fractal definition.
-struct Wiersz {
-    const char* zbior;
-    const char* regula;
-    const char* regula_wzor;
-    const char* regula2;
-    const char* regula_wzor2;
-    float przyrost_kat;
-};
-
-// Rows 1..12 of the catalogue (row 12 is not in the menu's text).
-inline constexpr int ILE_WIERSZY = 12;
-extern const Wiersz KATALOG[ILE_WIERSZY];
-// A row's rules, ready for rewriting.
-Reguly reguly_wiersza(const Wiersz& w);
-
-// Loads catalogue row `nr` (1..12) into the fractal definition.
-void wczytaj_wiersz(int nr);
 // The own fractal: the instruction screen and the definition questions.
 void wlasny_fraktal();
 // One pass of the menu loop.

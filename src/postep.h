@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "turtle.h"
+#include "prowadzenie.h"
 
 // A one-line progress indicator on standard error, for long drawings only.
 class Postep {

@@ -13,6 +13,7 @@
 #include "platform.h"
 #include "postep.h"
 #include "teksty.h"
+#include "prowadzenie.h"
 #include "turtle.h"
 
 namespace {
@@ -102,11 +103,6 @@ void rysuj() {
     rysuj_slowo(slowo, z, *kit_obraz(), powoli == 't', &okno);
     ustaw_rysowanie(false);
     postep.zmaz();
-    px = z.px;
-    py = z.py;
-    kat = z.kat;
-    b = z.b;
-    a = z.a;
     kit_odswiez(true);
 
     const int klawisz = klawisz_konsoli();

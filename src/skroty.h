@@ -1,15 +1,16 @@
 // The turtle's shortcuts: ways of arriving, sooner, exactly where the plain
 // loop of turtle.h would, with the same pixels drawn. What each one is, and
-// the order they are tried in, stand at the top of skroty.cpp.
+// the order they are tried in, stand in skroty/tabela.cpp (how to add one:
+// skroty/README.md).
 //
-// Every shortcut can be switched off (Zolw::skroty_wlaczone, for the tests
-// and the benchmark), and counts how often it fired since the turtle's
-// start().
+// Every shortcut can be switched off (SkrotyRysunku::wlaczone, for the
+// tests and the benchmark), and counts how often it fired in a drawing.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ enum Skrot : unsigned {
 };
 constexpr std::uint32_t bit(Skrot s) { return 1u << s; }
 constexpr std::uint32_t WSZYSTKIE_SKROTY = (1u << ILE_SKROTOW) - 1;
+// Not a shortcut: whether the tries' accounts may keep back a try that does
+// not pay (see skroty/konto.h). On in a turtle's default mask; tests that
+// count where a shortcut fires leave it off, so that it fires wherever it can.
+constexpr std::uint32_t WYCOFYWANIE = 1u << 31;
 // The shortcuts that leave lines undrawn because they were drawn before (or,
 // zero steps, all on one pixel): a drawing in which every line counts, in
 // order, does without them. (Those that leave out lines wholly off the image
@@ -49,33 +54,68 @@ constexpr std::uint32_t SKROTY_POMIJAJACE = bit(SKROT_ZERO) | bit(SKROT_POWTORKA
 // Their names in the benchmark's and the tests' output.
 extern const char* const NAZWY_SKROTOW[ILE_SKROTOW];
 
-// How often each shortcut fired since the turtle's start().
+// The shortcuts' data for one drawing (skroty/wspolne.h).
+namespace skr {
+struct Skroty;
+}
+using skr::Skroty;
+struct UsunSkroty {
+    void operator()(Skroty* s) const;
+};
+
+// The shortcuts of one drawing, owned by whoever draws: which it may take
+// (the bits above; all of them unless a test or the benchmark says
+// otherwise), and their data, made afresh at the drawing's start and kept
+// after it, for its counters to be read.
+struct SkrotyRysunku {
+    std::uint32_t wlaczone = ~0u;
+    std::unique_ptr<Skroty, UsunSkroty> dane;
+    // For a drawing by turtle z, started already: also says whether z
+    // takes whole-degree steps.
+    Skroty& zacznij(Zolw& z);
+    // After the drawing: the whole-degree steps' count taken from z.
+    void zakoncz(const Zolw& z);
+};
+
+// How often each shortcut fired in the drawing.
 using Odpalenia = std::array<std::uint64_t, ILE_SKROTOW>;
-Odpalenia odpalenia(const Zolw& z);
+Odpalenia odpalenia(const SkrotyRysunku& r);
+// The account of try s in this drawing (skroty/konto.h), or null where the
+// drawing does not let the accounts keep tries back; and a refusal counted.
+// For the driver's tries at whole expansions (the subtree jump, the float
+// repeat); the table's keep theirs themselves.
+struct Konto;
+Konto* konto(Skroty& sk, Skrot s);
+void odmowa(Skroty& sk, Skrot s, unsigned powod);
+// How often each try of the table did not fire, by reason: its guard said
+// it could not apply, its account kept it back (it was not paying: see
+// skroty/konto.h), or it was tried and refused.
+enum Powod : unsigned { POWOD_STRAZ, POWOD_WYCOFANY, POWOD_ODMOWA, ILE_POWODOW };
+extern const char* const NAZWY_POWODOW[ILE_POWODOW];
+using Odmowy = std::array<std::array<std::uint64_t, ILE_POWODOW>, ILE_SKROTOW>;
+Odmowy odmowy(const SkrotyRysunku& r);
 
 // Carries out symbols from the start of `s`, drawing into `img` (or writing
 // the lines down), with the heading as a whole number of turns for as long
 // as that is exact; returns where it stopped (0: not at all), for the plain
 // loop to go on from there.
-std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, Obraz& img);
-std::size_t po_calych_obrotach(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie);
+std::size_t po_calych_obrotach(Skroty& sk, Zolw& z, const char* s, std::size_t n, Obraz& img);
+std::size_t po_calych_obrotach(Skroty& sk, Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie);
 
-// A prepared piece carried out through its compiled moves and whichever
-// shortcut takes it. False, with nothing changed, when its moves cannot be
-// used here; then its symbols must be carried out.
-bool wykonaj_kawalek(Zolw& z, const Kawalek& kw, Obraz& img);
-
-// A prepared piece whose heading is not whole turns (or that
-// wykonaj_kawalek did not take) carried out through its float moves and
-// whichever float shortcut takes it. False, with nothing changed, when
-// they are switched off.
-bool wykonaj_kawalek_zmienny(Zolw& z, const Kawalek& kw, Obraz& img);
+// A prepared piece carried out through the table of tries (skroty/tabela.cpp):
+// by its compiled moves while its heading is whole turns within the exact
+// range, else by its float moves, whichever try takes it. False, with
+// nothing changed, when neither family may take it (switched off, or no
+// moves); then its symbols must be carried out.
+bool wykonaj_kawalek(Skroty& sk, Zolw& z, const Kawalek& kw, Obraz& img);
 
 // The subtree jump: symbol c's whole expansion at `poziom` of the word `s`,
 // when on the lattice it stays off the image, as one jump by its trace.
 // False, with nothing changed, when it cannot be taken so.
+// drzewo_mozliwe: whether the turtle stands where it might apply (cheap).
 class Slowo;
-bool przeskocz_drzewo(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img);
+bool drzewo_mozliwe(const Skroty& sk, const Zolw& z);
+bool przeskocz_drzewo(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int poziom, const Obraz& img);
 
 // The float repeat. Past 2^24 a whole heading's every turn adds the same
 // multiple q of its binade's unit (where the angle is halfway between two,
@@ -107,30 +147,17 @@ struct StartZmienny {
     bool osie = false;        // whether a heading of it lies on an axis without a steady step
 };
 enum class Powtorka { nie, skok, zapisz, czesci };
-bool powtorka_zmienna_mozliwa(const Zolw& z);
-Powtorka powtorka_zmienna(Zolw& z, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw, const Obraz& img,
+bool powtorka_zmienna_mozliwa(Skroty& sk, const Zolw& z);
+Powtorka powtorka_zmienna(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, int poziom, const Kawalek* kw, const Obraz& img,
                           StartZmienny& st);
-void zapamietaj_zmienny(Zolw& z, const Slowo& s, const StartZmienny& st);
-
-// The whole-degree steps, for the tests: how far the turtle's radians of
-// heading k lie off k's exact angle (delta); the most |delta| they take a
-// whole heading k below 2^31 in magnitude to have, by its binade; and
-// heading k's step at length dl as they give it (false where they leave it
-// to the library).
-double delta_stopni(float k);
-double delta_stopni_najwiecej(float k);
-bool krok_stopni(float k, int dl, float& b, float& a);
-// The same for n headings at once: ok[i], and the step in kroki[2i] and
-// kroki[2i + 1]; four at a time where the processor has AVX2 and
-// `wektorowo`. True when it took them four at a time.
-bool kroki_stopni(const float* k, std::size_t n, int dl, float* kroki, std::uint8_t* ok, bool wektorowo);
+void zapamietaj_zmienny(Skroty& sk, Zolw& z, const Slowo& s, const StartZmienny& st);
 
 // Zero steps: whether, from here on, every step of the drawing is exactly
 // zero (length 0 and a heading that can never leave float's finite range),
 // so that the turtle never moves. Then only its heading is followed, by
 // bez_ruchu(), and bez_ruchu_koniec() draws the start pixel (if any F came)
 // and sets the step of the final heading.
-bool bez_ruchu_mozna(Zolw& z);
-void bez_ruchu(Zolw& z, const char* s, std::size_t n);
-void bez_ruchu(Zolw& z, const Kawalek& kw);
-void bez_ruchu_koniec(Zolw& z, Obraz& img);
+bool bez_ruchu_mozna(Skroty& sk, Zolw& z);
+void bez_ruchu(Skroty& sk, Zolw& z, const char* s, std::size_t n);
+void bez_ruchu(Skroty& sk, Zolw& z, const Kawalek& kw);
+void bez_ruchu_koniec(Skroty& sk, Zolw& z, Obraz& img);

@@ -4,12 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "lsystem.h"
-#include "skroty.h"
 
-float px = 0.0f, py = 0.0f;
-float kat = 0.0f;
-float b = 0.0f, a = 0.0f;
 int dlugosc = 0;
 char powoli = 'n';
 
@@ -27,7 +22,7 @@ void Zolw::start(std::uint32_t szer, std::uint32_t wys, int dl, float przyrost_k
     const float nan = std::numeric_limits<float>::quiet_NaN();
     pamiec.assign(ROZMIAR_PAMIECI, Wpis{0xFFFFFFFFu, nan, nan});
     przelicz_krok();
-    skroty.reset();
+    stopnie.ustaw(dl, true);
 }
 
 void Zolw::ustaw_zasieg(std::int64_t zasieg) {
@@ -45,154 +40,14 @@ void Zolw::zapomnij_stare() {
     stos_kat.erase(stos_kat.begin(), stos_kat.begin() + static_cast<std::ptrdiff_t>(zbedne));
 }
 
-namespace {
-
-// The longest run of plain symbols carried out at once.
-constexpr std::size_t ODCINEK_TEKSTU = 1u << 16;
-// A piece at least this long is, where the float repeat may find its parts,
-// taken part by part.
-constexpr std::uint64_t CZESCI_OD = 256;
-
-// n symbols at s drawn by a `Pen` on `cel`: by the shortcuts' exact headings
-// while they hold, then the plain loop. (Each with a pen of its own, so that
-// this one never leaves registers.)
-template <class Pen, class Cel>
-void wykonaj_piorem(Zolw& z, const char* s, std::size_t n, Cel& cel) {
-    const std::size_t k = po_calych_obrotach(z, s, n, cel);
-    if (k == n) return;
-    Pen pen(cel, z.px, z.py);
-    petla(z, KatZwykly{}, s, k, n, pen);
+void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img) {
+    Pioro pen(img, z.px, z.py);
+    petla(z, KatZwykly{}, s, 0, n, pen);
     pen.oddaj();
 }
 
-// Feeds the word to the turtle, and its watcher now and then.
-struct Prowadzenie {
-    const Slowo& s;
-    Zolw& z;
-    Obraz& img;
-    bool wolno;
-    Obserwator* obserwator;
-    bool bez_ruchu_ = false;  // zero steps (skroty.h): only the heading is followed
-    std::uint64_t zrobione = 0;
-    std::uint64_t nastepny_przeglad = CO_ILE;
-
-    bool tekst(const char* p, std::size_t n) {
-        if (!wolno) {
-            // A long run in stretches, so that saves no later `]` can reach
-            // are dropped between them.
-            for (std::size_t i = 0; i < n; i += ODCINEK_TEKSTU) {
-                const std::size_t k = std::min(ODCINEK_TEKSTU, n - i);
-                if (bez_ruchu_) bez_ruchu(z, p + i, k);
-                else wykonaj_w_obrazie(z, p + i, k, img);
-                if (!po(k)) return false;
-            }
-            return true;
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            if (obserwator) obserwator->przed_symbolem();
-            wykonaj_w_obrazie(z, p + i, 1, img);
-            z.zapomnij_niepotrzebne();
-            ++zrobione;
-            if (obserwator && !obserwator->po_symbolu()) return false;
-        }
-        return po(0);
-    }
-
-    bool kawalek(const Kawalek& k) {
-        if (wolno) return tekst(k.tekst.data(), k.tekst.size());
-        if (!bez_ruchu_ && powtorka_zmienna_mozliwa(z)) return rozwiniecie(k.symbol, k.poziom, &k, k.tekst.size(), true) > 0;
-        return caly_kawalek(k);
-    }
-    bool caly_kawalek(const Kawalek& k) {
-        if (bez_ruchu_) bez_ruchu(z, k);
-        else if (!wykonaj_kawalek(z, k, img) && !wykonaj_kawalek_zmienny(z, k, img))
-            wykonaj_w_obrazie(z, k.polecenia.data(), k.polecenia.size(), img);
-        return po(k.tekst.size());
-    }
-
-    // A whole expansion offered before it is opened (see Slowo::rozwin).
-    int poddrzewo(const Slowo&, unsigned char c, int poziom, std::uint64_t symbole) {
-        if (wolno || bez_ruchu_) return 0;
-        if (powtorka_zmienna_mozliwa(z)) return rozwiniecie(c, poziom, nullptr, symbole, false);
-        return przez_drzewo(c, poziom, symbole);
-    }
-    int przez_drzewo(unsigned char c, int poziom, std::uint64_t symbole) {
-        if (!przeskocz_drzewo(z, s, c, poziom, img)) return 0;
-        zrobione += symbole;
-        return po(0) ? 1 : -1;
-    }
-
-    // Symbol c's expansion at `poziom` (kw its piece, or none; `symbole`
-    // long) through the float repeat (skroty.h), and where that may find
-    // more, its parts one by one: 1 when done, -1 to stop, 0 when left to
-    // the caller (only when not `musi`, and with no piece).
-    int rozwiniecie(unsigned char c, int poziom, const Kawalek* kw, std::uint64_t symbole, bool musi) {
-        StartZmienny st;
-        const Powtorka p = powtorka_zmienna(z, s, c, poziom, kw, img, st);
-        if (p == Powtorka::skok) {
-            zrobione += symbole;
-            return po(0) ? 1 : -1;
-        }
-        if (p == Powtorka::nie && !kw) {
-            const int w = przez_drzewo(c, poziom, symbole);
-            if (w != 0 || !musi) return w;
-        }
-        // Parts long enough to be worth looking up on their own.
-        const bool czesci = !kw || (p != Powtorka::nie && poziom > 1 && symbole >= CZESCI_OD);
-        if (!czesci) {
-            if (!caly_kawalek(*kw)) return -1;
-        } else {
-            const std::string& w = s.wzor(c);
-            const std::string& wp = s.wzor_polecen(c);  // the same, as the turtle reads it
-            for (std::size_t i = 0; i < w.size();) {
-                // Symbols it leaves as they are, in one run.
-                std::size_t j = i;
-                while (j < w.size() && (poziom == 1 || !s.rozwija(static_cast<unsigned char>(w[j])))) ++j;
-                if (j > i) {
-                    if (!tekst(wp.data() + i, j - i)) return -1;
-                    i = j;
-                    continue;
-                }
-                const unsigned char t = static_cast<unsigned char>(w[i++]);
-                // Below POZIOMY_DLUGOSCI every rewritten symbol's length is known.
-                const Kawalek* kt = s.kawalek_na(t, poziom - 1);
-                std::uint64_t n = kt ? kt->tekst.size() : 0;
-                if (!kt) s.symbole_na(t, poziom - 1, n);
-                if (rozwiniecie(t, poziom - 1, kt, n, true) < 0) return -1;
-            }
-        }
-        if (p == Powtorka::zapisz) zapamietaj_zmienny(z, s, st);
-        return 1;
-    }
-
-    bool po(std::size_t n) {
-        z.zapomnij_niepotrzebne();
-        zrobione += n;
-        if (zrobione < nastepny_przeglad && !wolno) return true;
-        nastepny_przeglad = zrobione + CO_ILE;
-        return !obserwator || obserwator->przeglad(zrobione);
-    }
-};
-
-}  // namespace
-
-void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img) { wykonaj_piorem<Pioro>(z, s, n, img); }
-
 void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie) {
-    wykonaj_piorem<PioroZapisu>(z, s, n, linie);
-}
-
-bool rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno, Obserwator* obserwator) {
-    z.ustaw_zasieg(s.zapisy().zasieg);
-    // A word drawn at random comes in long plain runs, where the
-    // exact-heading table gained nothing and cost up to an eighth
-    // (bench_fraktale --language).
-    const std::uint32_t maska = z.skroty_wlaczone;
-    if (s.losowe()) z.skroty_wlaczone &= ~bit(SKROT_KIERUNKI);
-    Prowadzenie p{s, z, img, wolno, obserwator};
-    p.bez_ruchu_ = !wolno && bez_ruchu_mozna(z);
-    const bool calosc = s.rozwin(p);
-    if (p.bez_ruchu_) bez_ruchu_koniec(z, img);
-    z.skroty_wlaczone = maska;
-    return calosc;
+    PioroZapisu pen(linie, z.px, z.py);
+    petla(z, KatZwykly{}, s, 0, n, pen);
+    pen.oddaj();
 }

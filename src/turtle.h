@@ -1,8 +1,10 @@
 // The turtle: its state, its three stacks of saved states, the cache of its
 // steps, the pens it draws with, and the one loop that gives the symbols
 // their meaning. Run with the plain heading (`KatZwykly`), that loop is the
-// program's reference algorithm; the shortcuts (skroty.h) only ever arrive
-// where it would.
+// program's reference algorithm; the shortcuts (skroty.h), driven by the
+// drawing (prowadzenie.h), only ever arrive where it would. It knows
+// nothing of them: its steps come from the library, or from the
+// whole-degree steps below it (stopnie.h) where those know them.
 #pragma once
 
 #include <cmath>
@@ -17,15 +19,10 @@
 #include <vector>
 
 #include "obraz.h"
+#include "stopnie.h"
 
-// ---- turtle state (program-wide, set afresh by every drawing) ----
+// ---- the answers a drawing is made with (program-wide, asked before every drawing) ----
 
-// Turtle position in pixels of the drawing area, y growing downward.
-extern float px, py;
-// Heading in degrees; 0 points to +x, growing turns clockwise on screen.
-extern float kat;
-// The step of one F: b its x part, a its y part.
-extern float b, a;
 // Segment length in pixels, as typed in.
 extern int dlugosc;
 // Answer to the speed question; only 't' means slow.
@@ -51,9 +48,6 @@ inline int obetnij_sprzetowo(float v) {
 #endif
 }
 
-// A heading in radians, as the step is computed from it.
-inline double radiany(float kat_) { return static_cast<double>(kat_) * 3.141592653589793 / 180.0; }
-
 // The step for a heading: computed in double, kept as float.
 inline void krok_dla(float kat_, int dl, float& b_, float& a_) {
     const double r = radiany(kat_);
@@ -62,16 +56,6 @@ inline void krok_dla(float kat_, int dl, float& b_, float& a_) {
 }
 
 // ---- the turtle ----
-
-struct Skroty;  // the shortcuts' own data for one drawing (skroty.h)
-struct UsunSkroty {
-    void operator()(Skroty* s) const;
-};
-struct Zolw;
-// The step of heading k from the whole-degree steps, where the drawing may
-// take them and they know it; false (and b, a left alone) otherwise: the
-// library's then (skroty.h).
-bool krok_calych_stopni(Zolw& z, float k, float& b, float& a);
 
 // The turtle of one drawing: the program-wide state in registers' reach,
 // the three stacks of saved states, and a cache of steps by exact heading.
@@ -104,12 +88,9 @@ struct Zolw {
     static constexpr std::size_t ROZMIAR_PAMIECI = 4096;
     std::vector<Wpis> pamiec;
 
-    // Which shortcuts a drawing may take (the bits of skroty.h; all of them
-    // unless a test or the benchmark says otherwise). start() keeps it.
-    std::uint32_t skroty_wlaczone = ~0u;
-    // The shortcuts' data for this drawing: made by them when first needed,
-    // dropped by start().
-    std::unique_ptr<Skroty, UsunSkroty> skroty;
+    // The whole-degree steps, for the steps the cache does not hold: on
+    // after start(), unless whoever draws says otherwise.
+    KrokiStopni stopnie;
 
     // Places the turtle at the middle of a szer x wys area, heading 0,
     // step (dl, 0), the stacks empty.
@@ -319,7 +300,7 @@ struct KatZwykly {
     void krok(Zolw& z, float& sb, float& sa) {
         if (nieaktualny) {
             krok_z_pamieci(z.pamiec.data(), z.kat, z.b, z.a, [&z](float k, float& b_, float& a_) {
-                if (!krok_calych_stopni(z, k, b_, a_)) krok_dla(k, z.dlugosc, b_, a_);
+                if (!krok_z_tablicy(z.stopnie.tablica(), k, b_, a_)) krok_dla(k, z.dlugosc, b_, a_);
             });
             sb = z.b;
             sa = z.a;
@@ -391,31 +372,8 @@ wyjscie:
 
 // ---- carrying out words ----
 
-// Carries out `n` symbols at `s`, writing the lines down instead of drawing.
+// Carries out `n` symbols at `s` by the plain loop, writing the lines down
+// instead of drawing.
 void wykonaj(Zolw& z, const char* s, std::size_t n, std::vector<Odcinek>& linie);
 // The same, drawing into `img`.
 void wykonaj_w_obrazie(Zolw& z, const char* s, std::size_t n, Obraz& img);
-
-// Who watches a drawing from outside (the session: the window, the pause of
-// slow mode, the progress line, Ctrl+C). A hook that returns false stops the
-// drawing there.
-struct Obserwator {
-    virtual ~Obserwator() = default;
-    // Before each symbol of a slow drawing.
-    virtual void przed_symbolem() = 0;
-    // After each symbol of a slow drawing.
-    virtual bool po_symbolu() = 0;
-    // Now and then: every CO_ILE symbols or so of a fast drawing, after every
-    // run of a slow one; `zrobione` symbols are done.
-    virtual bool przeglad(std::uint64_t zrobione) = 0;
-};
-// Symbols between two looks of a fast drawing's watcher.
-constexpr std::uint64_t CO_ILE = 1u << 16;
-
-// Draws the whole word with the turtle `z` (started by the caller) into
-// `img`, through the shortcuts the turtle allows; symbol by symbol when
-// `wolno`. Without a watcher it touches no window and no console: this is
-// how a prepared word becomes a picture. Returns false when the watcher
-// stopped it.
-class Slowo;
-bool rysuj_slowo(const Slowo& s, Zolw& z, Obraz& img, bool wolno, Obserwator* obserwator = nullptr);

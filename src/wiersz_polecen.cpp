@@ -16,12 +16,13 @@
 #include "graphics.h"
 #include "liczby.h"
 #include "lsystem.h"
-#include "main.h"
+#include "katalog.h"
 #include "obraz.h"
 #include "pedzel.h"
 #include "platform.h"
 #include "plik_definicji.h"
 #include "postep.h"
+#include "prowadzenie.h"
 #include "skroty.h"
 #include "turtle.h"
 #include "zapis_png.h"
@@ -452,8 +453,9 @@ int rysuj_png(const Zlecenie& z, const Slowo& s, Zolw& zolw, int szer, int wys, 
     // counts; one colour one pixel wide is the window's drawing, recoloured.
     std::unique_ptr<Pedzel> pedzel;
     if (pedzlem(z.styl) || z.styl.gradient) pedzel = std::make_unique<Pedzel>(img, z.styl, s.ile_F_dokladnie());
-    if (z.styl.gradient) zolw.skroty_wlaczone &= ~SKROTY_POMIJAJACE;
-    rysuj_slowo(s, zolw, img, false, patrzy);
+    SkrotyRysunku skroty;
+    if (z.styl.gradient) skroty.wlaczone &= ~SKROTY_POMIJAJACE;
+    rysuj_slowo(s, zolw, img, false, patrzy, &skroty);
     postep.zmaz();
     const int bity = z.ma_bity ? z.bity : czarno_bialy(z.styl) ? 1 : 8;
     if (!png_ze_stylem(img, z.styl, pedzel ? pedzel->kolory() : nullptr, bity, dane, blad)) {

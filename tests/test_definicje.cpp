@@ -19,6 +19,7 @@
 #include "lsystem.h"
 #include "main.h"
 #include "plik_definicji.h"
+#include "prowadzenie.h"
 #include "reference.h"
 #include "skroty.h"
 #include "turtle.h"
@@ -245,10 +246,11 @@ TEST(Losowanie, RowneWzorcowi) {
             for (unsigned k = 0; k < ILE_SKROTOW; ++k) maski.push_back(WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(k)));
         for (const std::uint32_t m : maski) {
             Zolw z;
-            z.skroty_wlaczone = m;
+            SkrotyRysunku r;
+            r.wlaczone = m;
             z.start(static_cast<std::uint32_t>(szer), static_cast<std::uint32_t>(wys), dl, kat);
             Obraz img(szer, wys);
-            rysuj_slowo(s, z, img, false);
+            rysuj_slowo(s, z, img, false, nullptr, &r);
             EXPECT_TRUE(img.piksele == ref.piksele) << "mask " << m << " " << opis(d) << " angle " << kat << " length " << dl;
         }
         ++porownane;
@@ -595,8 +597,9 @@ TEST(Losowanie, TrzyRegulyMajaSkroty) {
         Zolw z;
         z.start(1920, 1080, p.dl, w.przyrost_kat);
         Obraz ref(1920, 1080);
-        rysuj_slowo(s, z, ref, false);
-        const std::uint64_t ile = odpalenia(z)[p.skrot];
+        SkrotyRysunku r;
+        rysuj_slowo(s, z, ref, false, nullptr, &r);
+        const std::uint64_t ile = odpalenia(r)[p.skrot];
         for (const char* rysuja : {"F", "FG"}) {
             Wzor d;
             d.axiom = std::string(w.zbior) + "Z";
@@ -609,9 +612,10 @@ TEST(Losowanie, TrzyRegulyMajaSkroty) {
             Zolw zt;
             zt.start(1920, 1080, p.dl, w.przyrost_kat);
             Obraz img(1920, 1080);
-            rysuj_slowo(t, zt, img, false);
+            SkrotyRysunku rt;
+            rysuj_slowo(t, zt, img, false, nullptr, &rt);
             EXPECT_TRUE(img.piksele == ref.piksele) << "row " << p.wiersz << " draw " << rysuja;
-            EXPECT_GT(odpalenia(zt)[p.skrot], 0u) << NAZWY_SKROTOW[p.skrot] << " row " << p.wiersz << " draw " << rysuja
+            EXPECT_GT(odpalenia(rt)[p.skrot], 0u) << NAZWY_SKROTOW[p.skrot] << " row " << p.wiersz << " draw " << rysuja
                                                   << " (two rules: " << ile << ")";
         }
     }

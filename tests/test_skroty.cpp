@@ -19,7 +19,9 @@
 #include "main.h"
 #include "pedzel.h"
 #include "reference.h"
+#include "prowadzenie.h"
 #include "skroty.h"
+#include "stopnie.h"
 #include "turtle.h"
 
 namespace {
@@ -160,7 +162,9 @@ private:
 
 // The masks every definition is drawn with: all shortcuts, each one off, none.
 std::vector<std::uint32_t> maski() {
-    std::vector<std::uint32_t> m{WSZYSTKIE_SKROTY};
+    // All of them, the accounts keeping back those that do not pay (as a
+    // drawing has them), then every one tried wherever it can be.
+    std::vector<std::uint32_t> m{WSZYSTKIE_SKROTY | WYCOFYWANIE, WSZYSTKIE_SKROTY};
     for (unsigned s = 0; s < ILE_SKROTOW; ++s) m.push_back(WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(s)));
     m.push_back(0);
     return m;
@@ -168,6 +172,7 @@ std::vector<std::uint32_t> maski() {
 
 std::string nazwa_maski(std::uint32_t m) {
     if (m == WSZYSTKIE_SKROTY) return "all shortcuts";
+    if (m == (WSZYSTKIE_SKROTY | WYCOFYWANIE)) return "all shortcuts, backing off";
     if (m == 0) return "no shortcuts";
     for (unsigned s = 0; s < ILE_SKROTOW; ++s)
         if (m == (WSZYSTKIE_SKROTY & ~bit(static_cast<Skrot>(s)))) return std::string("all but ") + NAZWY_SKROTOW[s];
@@ -266,11 +271,12 @@ int sprawdz_styl(const Definicja& d, const Slowo& s, const Wzorzec& w, const Sty
     }
     for (std::uint32_t maska : maski()) {
         Zolw z;
-        z.skroty_wlaczone = st.gradient ? maska & ~SKROTY_POMIJAJACE : maska;
+        SkrotyRysunku skroty;
+        skroty.wlaczone = st.gradient ? maska & ~SKROTY_POMIJAJACE : maska;
         z.start(d.szer, d.wys, d.dl, d.kat);
         Obraz img(W, H);
         Pedzel p(img, st, s.ile_F().w);
-        rysuj_slowo(s, z, img, false);
+        rysuj_slowo(s, z, img, false, nullptr, &skroty);
         std::string roznica;
         if (img.piksele != ref.piksele) roznica = "coverage differs";
         else if (st.gradient && !std::equal(ref_kolory.begin(), ref_kolory.end(), p.kolory()))
@@ -300,16 +306,17 @@ int sprawdz(const Definicja& d, Odpalenia& razem, const Styl* styl = nullptr) {
     EXPECT_EQ(s.przygotuj(d.aksjomat, r, d.n, d.kawalek), Slowo::Stan::gotowe) << opis(d);
     for (std::uint32_t maska : maski()) {
         Zolw z;
-        z.skroty_wlaczone = maska;
+        SkrotyRysunku skroty;
+        skroty.wlaczone = maska;
         z.start(d.szer, d.wys, d.dl, d.kat);
         Obraz img(static_cast<int>(d.szer), static_cast<int>(d.wys));
-        rysuj_slowo(s, z, img, false);
+        rysuj_slowo(s, z, img, false, nullptr, &skroty);
         const std::string roznica = porownaj(img, ref, z, w);
         if (!roznica.empty()) {
             ADD_FAILURE() << "with " << nazwa_maski(maska) << ": " << roznica << "\n  " << opis(d);
             ++bledy;
         }
-        const Odpalenia o = odpalenia(z);
+        const Odpalenia o = odpalenia(skroty);
         for (unsigned k = 0; k < ILE_SKROTOW; ++k) {
             if (!(maska & bit(static_cast<Skrot>(k))) && o[k] != 0) {
                 ADD_FAILURE() << NAZWY_SKROTOW[k] << " fired while off\n  " << opis(d);
@@ -324,8 +331,9 @@ int sprawdz(const Definicja& d, Odpalenia& razem, const Styl* styl = nullptr) {
     {
         Zolw z;
         z.start(d.szer, d.wys, d.dl, d.kat);
+        SkrotyRysunku skroty;
         std::vector<Odcinek> linie;
-        wykonaj(z, dosl.data(), dosl.size(), linie);
+        wykonaj(skroty.zacznij(z), z, dosl.data(), dosl.size(), linie);
         if (linie != w.linie) {
             ADD_FAILURE() << "lines differ\n  " << opis(d);
             ++bledy;
@@ -560,10 +568,12 @@ TEST(Skroty, OdpalajaGdzieTrzeba) {
         Obraz obrazy[2] = {Obraz(1920, 1080), Obraz(1920, 1080)};
         for (int wylaczony = 0; wylaczony < 2; ++wylaczony) {
             Zolw z;
-            if (wylaczony) z.skroty_wlaczone = WSZYSTKIE_SKROTY & ~bit(p.skrot);
+            SkrotyRysunku skroty;
+            // Every one tried wherever it can be, so that it fires wherever it can.
+            skroty.wlaczone = wylaczony ? WSZYSTKIE_SKROTY & ~bit(p.skrot) : WSZYSTKIE_SKROTY;
             z.start(1920, 1080, p.dl, w.przyrost_kat);
-            rysuj_slowo(s, z, obrazy[wylaczony], false);
-            const std::uint64_t ile = odpalenia(z)[p.skrot];
+            rysuj_slowo(s, z, obrazy[wylaczony], false, nullptr, &skroty);
+            const std::uint64_t ile = odpalenia(skroty)[p.skrot];
             if (wylaczony) EXPECT_EQ(ile, 0u) << NAZWY_SKROTOW[p.skrot] << " row " << p.wiersz;
             else EXPECT_GT(ile, 0u) << NAZWY_SKROTOW[p.skrot] << " never fired on row " << p.wiersz << " at " << p.n;
         }

@@ -6,6 +6,7 @@
 #include "lsystem.h"
 #include "main.h"
 #include "reference.h"
+#include "prowadzenie.h"
 #include "turtle.h"
 
 namespace {
