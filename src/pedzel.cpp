@@ -175,7 +175,29 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
         linia_wzorkiem(wzorki_[kier], x1 - k, y1 - k);
         return;
     }
+    // Wholly farther from the image than the brush reaches: nothing to draw
+    // (the commonest line here, of a figure larger than its image).
+    const long long W = img_.szer, H = img_.wys;
+    if ((x1 < -k && x2 < -k) || (y1 < -k && y2 < -k) || (x1 >= W + k && x2 >= W + k) || (y1 >= H + k && y2 >= H + k))
+        return;
+    // A line of one step or none at the edge: its square, cut to the image.
+    if (krotka) {
+        linia_wzorkiem_przycieta(wzorki_[(dx + 1) * 3 + dy + 1], x1 - k, y1 - k);
+        return;
+    }
     linia_pedzlem(x1, y1, x2, y2);
+}
+
+void Pedzel::linia_wzorkiem_przycieta(const Wzorek& w, int x0, int y0) {
+    const std::size_t row = static_cast<std::size_t>(img_.szer);
+    const int ya = std::max(0, -y0), yb = std::min(w.n - 1, img_.wys - 1 - y0);
+    for (int y = ya; y <= yb; ++y) {
+        const int xa = std::max(w.od[y], -x0), xb = std::min(w.do_[y], img_.szer - 1 - x0);
+        if (xa > xb) continue;
+        const std::size_t i0 = static_cast<std::size_t>(y0 + y) * row + static_cast<std::size_t>(x0 + xa);
+        const std::uint8_t* z = w.pokr.data() + static_cast<std::size_t>(y) * w.n + xa;
+        for (int x = 0; x <= xb - xa; ++x) ustaw(i0 + static_cast<std::size_t>(x), z[x]);
+    }
 }
 
 void Pedzel::linia_wzorkiem(const Wzorek& w, int x0, int y0) {

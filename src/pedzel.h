@@ -62,6 +62,8 @@ private:
     };
     void linia_pedzlem(int x1, int y1, int x2, int y2);
     void linia_wzorkiem(const Wzorek& w, int x0, int y0);
+    // The same square reaching over the image's edge: only its pixels on the image.
+    void linia_wzorkiem_przycieta(const Wzorek& w, int x0, int y0);
     void wiersz(const Odcinek& o, int y);
     bool wnetrze(const Odcinek& o, double Y, double& od, double& do_) const;
     double pokrycie(const Odcinek& o, double x, double y) const;
