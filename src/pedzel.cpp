@@ -86,6 +86,11 @@ Pedzel::Pedzel(Obraz& img, const Styl& s, std::uint64_t ile_odcinkow)
     img_.pedzel = this;
     img_.margines = m_;
     if (piksel_) return;
+    // The short way's starts, less m_ + 1: the square's 16 bytes in every row within the image.
+    if (!gradient_ && 2 * (m_ + 1) + 1 <= 16) {
+        szybko_x_ = static_cast<unsigned>(std::max(0, std::min(img.szer - 2 * (m_ + 1), img.szer - 15)));
+        szybko_y_ = static_cast<unsigned>(std::max(0, img.wys - 2 * (m_ + 1)));
+    }
     // Each line of one step or none, from the middle of a small square.
     const int n = 2 * (m_ + 1) + 1, c = m_ + 1;
     for (int dx = -1; dx <= 1; ++dx)
@@ -139,6 +144,33 @@ void rysuj_pedzlem(Pedzel& p, int x1, int y1, int x2, int y2) { p.linia(x1, y1, 
 void pomin_linie(Pedzel& p, std::uint64_t n) { p.pomin(n); }
 
 void Pedzel::linia(int x1, int y1, int x2, int y2) {
+#if defined(__SSE2__)
+    // The commonest line, of one step in one colour well inside the image:
+    // its square's rows of 16 bytes at once, nothing asked twice.
+    const unsigned ux = static_cast<unsigned>(x1) - static_cast<unsigned>(m_ + 1),
+                   uy = static_cast<unsigned>(y1) - static_cast<unsigned>(m_ + 1);
+    const unsigned ddx = static_cast<unsigned>(x2) - static_cast<unsigned>(x1) + 1u,
+                   ddy = static_cast<unsigned>(y2) - static_cast<unsigned>(y1) + 1u;
+    if (ux < szybko_x_ && uy < szybko_y_ && ddx <= 2u && ddy <= 2u) {
+        ++nr_;
+        const unsigned kier = ddx * 3 + ddy;
+        const std::size_t row = static_cast<std::size_t>(img_.szer);
+        if (byly_) {
+            const std::size_t b = (static_cast<std::size_t>(y1) * row + static_cast<std::size_t>(x1)) * 9 + kier;
+            std::uint64_t& slowo = byly_.get()[b >> 6];
+            const std::uint64_t bit = std::uint64_t{1} << (b & 63);
+            if (slowo & bit) return;
+            slowo |= bit;
+        }
+        const Wzorek& w = wzorki_[kier];
+        std::uint8_t* p = img_.piksele.data() + static_cast<std::size_t>(uy + static_cast<unsigned>(w.y0)) * row + ux;
+        for (const std::uint8_t *z = w.wiersze16.data(), *e = z + w.wiersze16.size(); z != e; z += 16, p += row) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_max_epu8(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(z))));
+        }
+        return;
+    }
+#endif
     if (gradient_) {
         biezacy_ = krok_.kolor();
         krok_.dalej();

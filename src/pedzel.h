@@ -87,6 +87,9 @@ private:
     double pewny_;      // how far from it a pixel is wholly covered, surely
     double przes_;      // the pixel centres' offset of an even width without smoothing
     int m_;             // zasieg rounded up
+    // One colour, small squares: the lines of one step whose start less
+    // m_ + 1 is below these on each axis take the short way (0: none do).
+    unsigned szybko_x_ = 0, szybko_y_ = 0;
     Kolor biezacy_;     // the colour of the line being drawn
     KrokGradientu krok_;
     // One colour: which lines of one step or none were drawn already, a bit
