@@ -171,6 +171,29 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
         return;
     }
 #endif
+    // A gradient one pixel wide: a line of one step within the image gives
+    // both its pixels its colour, wholly.
+    if (piksel_ && static_cast<unsigned>(x1) < static_cast<unsigned>(img_.szer) &&
+        static_cast<unsigned>(y1) < static_cast<unsigned>(img_.wys) &&
+        static_cast<unsigned>(x2) < static_cast<unsigned>(img_.szer) &&
+        static_cast<unsigned>(y2) < static_cast<unsigned>(img_.wys) &&
+        static_cast<unsigned>(x2) - static_cast<unsigned>(x1) + 1u <= 2u &&
+        static_cast<unsigned>(y2) - static_cast<unsigned>(y1) + 1u <= 2u) {
+        biezacy_ = krok_.kolor();
+        krok_.dalej();
+        ++nr_;
+        const std::size_t row = static_cast<std::size_t>(img_.szer);
+        std::uint8_t* const p = img_.piksele.data();
+        std::uint8_t* const kol = kolory_.get();
+        for (const std::size_t i : {static_cast<std::size_t>(y1) * row + static_cast<std::size_t>(x1),
+                                    static_cast<std::size_t>(y2) * row + static_cast<std::size_t>(x2)}) {
+            kol[3 * i] = biezacy_.r;
+            kol[3 * i + 1] = biezacy_.g;
+            kol[3 * i + 2] = biezacy_.b;
+            p[i] = 255;
+        }
+        return;
+    }
     if (gradient_) {
         biezacy_ = krok_.kolor();
         krok_.dalej();
