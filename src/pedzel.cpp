@@ -143,10 +143,10 @@ std::uint64_t Pedzel::pamiec(const Styl& s, int szer, int wys) {
 void rysuj_pedzlem(Pedzel& p, int x1, int y1, int x2, int y2) { p.linia(x1, y1, x2, y2); }
 void pomin_linie(Pedzel& p, std::uint64_t n) { p.pomin(n); }
 
-void Pedzel::linia(int x1, int y1, int x2, int y2) {
+// The commonest line, of one step in one colour well inside the image:
+// its square's rows of 16 bytes at once, nothing asked twice. False: not such a line.
+bool Pedzel::krotka_w_srodku(int x1, int y1, int x2, int y2) {
 #if defined(__SSE2__)
-    // The commonest line, of one step in one colour well inside the image:
-    // its square's rows of 16 bytes at once, nothing asked twice.
     const unsigned ux = static_cast<unsigned>(x1) - static_cast<unsigned>(m_ + 1),
                    uy = static_cast<unsigned>(y1) - static_cast<unsigned>(m_ + 1);
     const unsigned ddx = static_cast<unsigned>(x2) - static_cast<unsigned>(x1) + 1u,
@@ -159,7 +159,7 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
             const std::size_t b = (static_cast<std::size_t>(y1) * row + static_cast<std::size_t>(x1)) * 9 + kier;
             std::uint64_t& slowo = byly_.get()[b >> 6];
             const std::uint64_t bit = std::uint64_t{1} << (b & 63);
-            if (slowo & bit) return;
+            if (slowo & bit) return true;
             slowo |= bit;
         }
         const Wzorek& w = wzorki_[kier];
@@ -168,12 +168,18 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_max_epu8(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(z))));
         }
-        return;
+        return true;
     }
+#else
+    (void)x1, (void)y1, (void)x2, (void)y2;
 #endif
-    // A gradient one pixel wide: a line of one step within the image gives
-    // both its pixels its colour, wholly.
-    if (piksel_ && static_cast<unsigned>(x1) < static_cast<unsigned>(img_.szer) &&
+    return false;
+}
+
+// A gradient one pixel wide: a line of one step within the image gives
+// both its pixels its colour, wholly. False: not such a line.
+bool Pedzel::krotka_gradientem(int x1, int y1, int x2, int y2) {
+    if (piksel_ && gradient_ && static_cast<unsigned>(x1) < static_cast<unsigned>(img_.szer) &&
         static_cast<unsigned>(y1) < static_cast<unsigned>(img_.wys) &&
         static_cast<unsigned>(x2) < static_cast<unsigned>(img_.szer) &&
         static_cast<unsigned>(y2) < static_cast<unsigned>(img_.wys) &&
@@ -192,8 +198,13 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
             kol[3 * i + 2] = biezacy_.b;
             p[i] = 255;
         }
-        return;
+        return true;
     }
+    return false;
+}
+
+void Pedzel::linia(int x1, int y1, int x2, int y2) {
+    if (krotka_w_srodku(x1, y1, x2, y2) || krotka_gradientem(x1, y1, x2, y2)) return;
     if (gradient_) {
         biezacy_ = krok_.kolor();
         krok_.dalej();
@@ -203,14 +214,6 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
     const bool krotka = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
     if (piksel_) {
         const std::size_t row = static_cast<std::size_t>(img_.szer);
-        if (krotka && static_cast<unsigned>(x1) < static_cast<unsigned>(img_.szer) &&
-            static_cast<unsigned>(y1) < static_cast<unsigned>(img_.wys) &&
-            static_cast<unsigned>(x2) < static_cast<unsigned>(img_.szer) &&
-            static_cast<unsigned>(y2) < static_cast<unsigned>(img_.wys)) {
-            mieszaj(static_cast<std::size_t>(y1) * row + static_cast<std::size_t>(x1), 255);
-            mieszaj(static_cast<std::size_t>(y2) * row + static_cast<std::size_t>(x2), 255);
-            return;
-        }
         piksele_linii(x1, y1, x2, y2, img_.szer, img_.wys,
                       [&](int x, int y) { ustaw(static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x), 255); });
         return;

@@ -60,6 +60,8 @@ private:
         int y0 = 0, y1 = -1;             // the first and last row covered
         std::vector<std::uint8_t> wiersze16;  // rows y0..y1, each padded to 16 bytes (a side of 16 at most)
     };
+    bool krotka_w_srodku(int x1, int y1, int x2, int y2);
+    bool krotka_gradientem(int x1, int y1, int x2, int y2);
     void linia_pedzlem(int x1, int y1, int x2, int y2);
     void linia_wzorkiem(const Wzorek& w, int x0, int y0);
     // The same square reaching over the image's edge: only its pixels on the image.
