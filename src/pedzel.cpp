@@ -86,6 +86,11 @@ Pedzel::Pedzel(Obraz& img, const Styl& s, std::uint64_t ile_odcinkow)
     img_.pedzel = this;
     img_.margines = m_;
     if (piksel_) return;
+    // The short way's starts, less m_ + 1: the square's 16 bytes in every row within the image.
+    if (!gradient_ && 2 * (m_ + 1) + 1 <= 16) {
+        szybko_x_ = static_cast<unsigned>(std::max(0, std::min(img.szer - 2 * (m_ + 1), img.szer - 15)));
+        szybko_y_ = static_cast<unsigned>(std::max(0, img.wys - 2 * (m_ + 1)));
+    }
     // Each line of one step or none, from the middle of a small square.
     const int n = 2 * (m_ + 1) + 1, c = m_ + 1;
     for (int dx = -1; dx <= 1; ++dx)
@@ -138,7 +143,68 @@ std::uint64_t Pedzel::pamiec(const Styl& s, int szer, int wys) {
 void rysuj_pedzlem(Pedzel& p, int x1, int y1, int x2, int y2) { p.linia(x1, y1, x2, y2); }
 void pomin_linie(Pedzel& p, std::uint64_t n) { p.pomin(n); }
 
+// The commonest line, of one step in one colour well inside the image:
+// its square's rows of 16 bytes at once, nothing asked twice. False: not such a line.
+bool Pedzel::krotka_w_srodku(int x1, int y1, int x2, int y2) {
+#if defined(__SSE2__)
+    const unsigned ux = static_cast<unsigned>(x1) - static_cast<unsigned>(m_ + 1),
+                   uy = static_cast<unsigned>(y1) - static_cast<unsigned>(m_ + 1);
+    const unsigned ddx = static_cast<unsigned>(x2) - static_cast<unsigned>(x1) + 1u,
+                   ddy = static_cast<unsigned>(y2) - static_cast<unsigned>(y1) + 1u;
+    if (ux < szybko_x_ && uy < szybko_y_ && ddx <= 2u && ddy <= 2u) {
+        ++nr_;
+        const unsigned kier = ddx * 3 + ddy;
+        const std::size_t row = static_cast<std::size_t>(img_.szer);
+        if (byly_) {
+            const std::size_t b = (static_cast<std::size_t>(y1) * row + static_cast<std::size_t>(x1)) * 9 + kier;
+            std::uint64_t& slowo = byly_.get()[b >> 6];
+            const std::uint64_t bit = std::uint64_t{1} << (b & 63);
+            if (slowo & bit) return true;
+            slowo |= bit;
+        }
+        const Wzorek& w = wzorki_[kier];
+        std::uint8_t* p = img_.piksele.data() + static_cast<std::size_t>(uy + static_cast<unsigned>(w.y0)) * row + ux;
+        for (const std::uint8_t *z = w.wiersze16.data(), *e = z + w.wiersze16.size(); z != e; z += 16, p += row) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_max_epu8(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(z))));
+        }
+        return true;
+    }
+#else
+    (void)x1, (void)y1, (void)x2, (void)y2;
+#endif
+    return false;
+}
+
+// A gradient one pixel wide: a line of one step within the image gives
+// both its pixels its colour, wholly. False: not such a line.
+bool Pedzel::krotka_gradientem(int x1, int y1, int x2, int y2) {
+    if (piksel_ && gradient_ && static_cast<unsigned>(x1) < static_cast<unsigned>(img_.szer) &&
+        static_cast<unsigned>(y1) < static_cast<unsigned>(img_.wys) &&
+        static_cast<unsigned>(x2) < static_cast<unsigned>(img_.szer) &&
+        static_cast<unsigned>(y2) < static_cast<unsigned>(img_.wys) &&
+        static_cast<unsigned>(x2) - static_cast<unsigned>(x1) + 1u <= 2u &&
+        static_cast<unsigned>(y2) - static_cast<unsigned>(y1) + 1u <= 2u) {
+        biezacy_ = krok_.kolor();
+        krok_.dalej();
+        ++nr_;
+        const std::size_t row = static_cast<std::size_t>(img_.szer);
+        std::uint8_t* const p = img_.piksele.data();
+        std::uint8_t* const kol = kolory_.get();
+        for (const std::size_t i : {static_cast<std::size_t>(y1) * row + static_cast<std::size_t>(x1),
+                                    static_cast<std::size_t>(y2) * row + static_cast<std::size_t>(x2)}) {
+            kol[3 * i] = biezacy_.r;
+            kol[3 * i + 1] = biezacy_.g;
+            kol[3 * i + 2] = biezacy_.b;
+            p[i] = 255;
+        }
+        return true;
+    }
+    return false;
+}
+
 void Pedzel::linia(int x1, int y1, int x2, int y2) {
+    if (krotka_w_srodku(x1, y1, x2, y2) || krotka_gradientem(x1, y1, x2, y2)) return;
     if (gradient_) {
         biezacy_ = krok_.kolor();
         krok_.dalej();
@@ -148,14 +214,6 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
     const bool krotka = dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1;
     if (piksel_) {
         const std::size_t row = static_cast<std::size_t>(img_.szer);
-        if (krotka && static_cast<unsigned>(x1) < static_cast<unsigned>(img_.szer) &&
-            static_cast<unsigned>(y1) < static_cast<unsigned>(img_.wys) &&
-            static_cast<unsigned>(x2) < static_cast<unsigned>(img_.szer) &&
-            static_cast<unsigned>(y2) < static_cast<unsigned>(img_.wys)) {
-            mieszaj(static_cast<std::size_t>(y1) * row + static_cast<std::size_t>(x1), 255);
-            mieszaj(static_cast<std::size_t>(y2) * row + static_cast<std::size_t>(x2), 255);
-            return;
-        }
         piksele_linii(x1, y1, x2, y2, img_.szer, img_.wys,
                       [&](int x, int y) { ustaw(static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x), 255); });
         return;
@@ -175,7 +233,29 @@ void Pedzel::linia(int x1, int y1, int x2, int y2) {
         linia_wzorkiem(wzorki_[kier], x1 - k, y1 - k);
         return;
     }
+    // Wholly farther from the image than the brush reaches: nothing to draw
+    // (the commonest line here, of a figure larger than its image).
+    const long long W = img_.szer, H = img_.wys;
+    if ((x1 < -k && x2 < -k) || (y1 < -k && y2 < -k) || (x1 >= W + k && x2 >= W + k) || (y1 >= H + k && y2 >= H + k))
+        return;
+    // A line of one step or none at the edge: its square, cut to the image.
+    if (krotka) {
+        linia_wzorkiem_przycieta(wzorki_[(dx + 1) * 3 + dy + 1], x1 - k, y1 - k);
+        return;
+    }
     linia_pedzlem(x1, y1, x2, y2);
+}
+
+void Pedzel::linia_wzorkiem_przycieta(const Wzorek& w, int x0, int y0) {
+    const std::size_t row = static_cast<std::size_t>(img_.szer);
+    const int ya = std::max(0, -y0), yb = std::min(w.n - 1, img_.wys - 1 - y0);
+    for (int y = ya; y <= yb; ++y) {
+        const int xa = std::max(w.od[y], -x0), xb = std::min(w.do_[y], img_.szer - 1 - x0);
+        if (xa > xb) continue;
+        const std::size_t i0 = static_cast<std::size_t>(y0 + y) * row + static_cast<std::size_t>(x0 + xa);
+        const std::uint8_t* z = w.pokr.data() + static_cast<std::size_t>(y) * w.n + xa;
+        for (int x = 0; x <= xb - xa; ++x) ustaw(i0 + static_cast<std::size_t>(x), z[x]);
+    }
 }
 
 void Pedzel::linia_wzorkiem(const Wzorek& w, int x0, int y0) {

@@ -60,8 +60,12 @@ private:
         int y0 = 0, y1 = -1;             // the first and last row covered
         std::vector<std::uint8_t> wiersze16;  // rows y0..y1, each padded to 16 bytes (a side of 16 at most)
     };
+    bool krotka_w_srodku(int x1, int y1, int x2, int y2);
+    bool krotka_gradientem(int x1, int y1, int x2, int y2);
     void linia_pedzlem(int x1, int y1, int x2, int y2);
     void linia_wzorkiem(const Wzorek& w, int x0, int y0);
+    // The same square reaching over the image's edge: only its pixels on the image.
+    void linia_wzorkiem_przycieta(const Wzorek& w, int x0, int y0);
     void wiersz(const Odcinek& o, int y);
     bool wnetrze(const Odcinek& o, double Y, double& od, double& do_) const;
     double pokrycie(const Odcinek& o, double x, double y) const;
@@ -85,6 +89,9 @@ private:
     double pewny_;      // how far from it a pixel is wholly covered, surely
     double przes_;      // the pixel centres' offset of an even width without smoothing
     int m_;             // zasieg rounded up
+    // One colour, small squares: the lines of one step whose start less
+    // m_ + 1 is below these on each axis take the short way (0: none do).
+    unsigned szybko_x_ = 0, szybko_y_ = 0;
     Kolor biezacy_;     // the colour of the line being drawn
     KrokGradientu krok_;
     // One colour: which lines of one step or none were drawn already, a bit

@@ -120,3 +120,47 @@ TEST(Pedzel, BezWygladzaniaSrodkiWPolowieSzerokosci) {
             }
     }
 }
+
+// A line of one step or none at or past the image's edge covers exactly the
+// pixels the same line covers inside a larger image, seen through the
+// smaller one; the same for a line ending just beyond the brush's reach.
+TEST(Pedzel, PrzyKrawedziJakWSrodku) {
+    const int W = 23, H = 17, D = 40;  // the larger image reaches D past each edge
+    struct Przypadek {
+        double szer;
+        bool gladko, gradient;
+    };
+    const Przypadek przypadki[] = {{1, true, false},  {2, true, false}, {1.5, true, true}, {3.7, true, false},
+                                   {6, true, false},  {2, false, false}, {3, false, true}, {5, false, false},
+                                   {12.5, true, false}};
+    int zle = 0;
+    for (const Przypadek& c : przypadki) {
+        Styl s;
+        s.szerokosc = c.szer;
+        s.wygladzanie = c.gladko;
+        s.gradient = c.gradient;
+        const int r = zasieg_pedzla(s) + 3;
+        for (int y1 = -r; y1 < H + r; ++y1)
+            for (int x1 = -r; x1 < W + r; ++x1) {
+                if (x1 > r && x1 < W - r && y1 > r && y1 < H - r) continue;
+                for (int kier = 0; kier < 9; ++kier) {
+                    const int x2 = x1 + kier / 3 - 1, y2 = y1 + kier % 3 - 1;
+                    Obraz maly(W, H), duzy(W + 2 * D, H + 2 * D);
+                    {
+                        Pedzel p(maly, s, 1);
+                        p.linia(x1, y1, x2, y2);
+                    }
+                    {
+                        Pedzel p(duzy, s, 1);
+                        p.linia(x1 + D, y1 + D, x2 + D, y2 + D);
+                    }
+                    for (int y = 0; y < H; ++y)
+                        for (int x = 0; x < W; ++x)
+                            if (maly.at(x, y) != duzy.at(x + D, y + D) && ++zle <= 5)
+                                ADD_FAILURE() << "width " << c.szer << (c.gladko ? " smooth" : "") << ", (" << x1 << ", "
+                                              << y1 << ") - (" << x2 << ", " << y2 << "): pixel (" << x << ", " << y
+                                              << ") " << int(maly.at(x, y)) << ", inside " << int(duzy.at(x + D, y + D));
+                }
+            }
+    }
+}
