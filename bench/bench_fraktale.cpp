@@ -40,6 +40,9 @@
 //   --tmp=DIR        scratch directory for the images (default $TMPDIR or /tmp)
 //   --random         only the random set: big own fractals from fixed seeds,
 //                    all shortcuts on against all off (see losowe)
+//   --random-commands[=N]  print, for each case of the random set, its seed
+//                    and the command line's options that draw it (for the
+//                    whole program's peak: bench/peak_random.sh), and exit
 //   --no-pin         let the paths run on any processor (by default the
 //                    benchmark and every child stay on the one it starts on,
 //                    so that both paths of a case meet the same core)
@@ -668,11 +671,22 @@ int pokaz_losowe(const Ustawienia& u, const std::string& katalog, int ile) {
     return zle;
 }
 
+// The random set as the command line's options, one case a line: the seed,
+// a tab, then the options (each word in single quotes, none holds one).
+void pokaz_polecenia_losowych(int ile) {
+    for (const Losowy& l : losowe(ile)) {
+        std::printf("%u\t--axiom='%s' --rule='%s=%s' --rule='%s=%s' --angle=%.9g -n %d -l %d -s %dx%d\n", l.ziarno,
+                    l.d.zbior.c_str(), l.d.regula.c_str(), l.d.regula_wzor.c_str(), l.d.regula2.c_str(),
+                    l.d.regula_wzor2.c_str(), static_cast<double>(l.d.przyrost_kat), l.n, l.dl, l.szer, l.wys);
+    }
+}
+
 void uzycie() {
     std::fprintf(stderr,
                  "usage: bench_fraktale [--no-baseline] [--budget-gib=G] [--factor=K] [--len=N]\n"
                  "                      [--repeat=R] [--detail] [--sizes] [--tmp=DIR] [--edges] [--refusals]\n"
-                 "                      [--shortcuts] [--styles] [--random[=N]] [--language] [--no-pin] [ROW[:COUNT] ...]\n");
+                 "                      [--shortcuts] [--styles] [--random[=N]] [--random-commands[=N]] [--language]\n"
+                 "                      [--no-pin] [ROW[:COUNT] ...]\n");
 }
 
 // What each of the turtle's shortcuts is worth: the real path with all of
@@ -778,7 +792,7 @@ int main(int argc, char** argv) {
     std::vector<Przypadek> przypadki;
     std::vector<std::string> wiersze;  // ROW[:COUNT] as given, read once the options are known
     bool same_krawedzie = false, odmowy = false, same_skroty = false, przypnij = true, style = false, jezyk = false;
-    int ile_losowych = 0;
+    int ile_losowych = 0, ile_polecen = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto wartosc = [&](const char* pre) -> const char* {
@@ -796,6 +810,8 @@ int main(int argc, char** argv) {
         else if (a == "--no-pin") przypnij = false;
         else if (a == "--random") ile_losowych = 24;
         else if (const char* v6 = wartosc("--random=")) ile_losowych = std::max(1, std::atoi(v6));
+        else if (a == "--random-commands") ile_polecen = 24;
+        else if (const char* v7 = wartosc("--random-commands=")) ile_polecen = std::max(1, std::atoi(v7));
         else if (const char* v = wartosc("--budget-gib=")) u.budzet_gib = std::atof(v);
         else if (const char* v2 = wartosc("--factor=")) u.mnoznik = std::atof(v2);
         else if (const char* v3 = wartosc("--len=")) u.dl = std::atoi(v3);
@@ -821,6 +837,10 @@ int main(int argc, char** argv) {
         przypadki.push_back(wiersz(r, n));
     }
 
+    if (ile_polecen > 0) {
+        pokaz_polecenia_losowych(ile_polecen);
+        return 0;
+    }
     if (u.rozmiary) {
         for (int r = 1; r <= ILE_WIERSZY; ++r) {
             std::printf("row %2d:", r);
