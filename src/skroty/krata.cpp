@@ -140,14 +140,14 @@ struct RysikObrysu {
     }
 };
 
-// The pieces' traces are kept up to PAMIEC_OBRYSOW bytes; past that they
-// are all forgotten before the next piece (zapomnij_obrysy), and made again
-// as needed. NARZUT_OBRYSU: a map node's own bookkeeping.
-constexpr std::size_t PAMIEC_OBRYSOW = std::size_t{16} << 20;
+// The pieces' traces are kept while all the shortcuts keep stays within
+// Skroty::PAMIEC_SKROTOW bytes; past that they are all forgotten before the
+// next piece (zapomnij_obrysy), and made again as needed. NARZUT_OBRYSU: a
+// map node's own bookkeeping.
 constexpr std::size_t NARZUT_OBRYSU = 32;
 
 void zapomnij_obrysy(Skroty& sk) {
-    if (sk.obrysy_bajty <= PAMIEC_OBRYSOW) return;
+    if (sk.zajete() <= Skroty::PAMIEC_SKROTOW) return;
     for (Skompilowany& p : sk.kawalki) std::unordered_map<std::uint32_t, Obrys>().swap(p.obrysy);
     sk.obrysy_bajty = 0;
 }
@@ -334,11 +334,9 @@ bool przeskok_na_kracie(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz
 
 
 // The repeat's memory: starts are noted for pieces going back to at most
-// NAJWIECEJ_ZDJETYCH of the turtle's saves, up to PAMIEC_STARTOW bytes in
-// all, NARZUT_STARTU of them counted for the set's own bookkeeping of each.
+// NAJWIECEJ_ZDJETYCH of the turtle's saves, while they fit the shortcuts'
+// budget (Skroty::zmiesci).
 constexpr std::size_t NAJWIECEJ_ZDJETYCH = 64;
-constexpr std::size_t PAMIEC_STARTOW = std::size_t{1} << 20;
-constexpr std::size_t NARZUT_STARTU = 64;
 
 // The repeat: on the lattice, where the piece starts, the heading classes
 // and the turtle's saves it goes back to settle every line it draws. Once
@@ -377,8 +375,9 @@ bool powtorka(Skroty& sk, Zolw& z, const Skompilowany& p, int j, Obraz& img) {
 void zapamietaj_start(Skroty& sk) {
     if (!sk.start_czeka) return;
     sk.start_czeka = false;
-    if (sk.starty_bajty + sk.start.size() + NARZUT_STARTU > PAMIEC_STARTOW) return;
-    sk.starty_bajty += sk.start.size() + NARZUT_STARTU;
+    const std::size_t bajty = sizeof(std::string) + Skroty::NARZUT_WEZLA + sk.start.size() + 1 + Skroty::NARZUT_BLOKU;
+    if (!sk.zmiesci(bajty, sk.starty_bajty)) return;
+    sk.starty_bajty += bajty;
     sk.starty.insert(sk.start);
 }
 

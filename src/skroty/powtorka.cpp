@@ -9,11 +9,11 @@ namespace skr {
 
 constexpr std::uint64_t BILANS_NAJWIECEJ = 1u << 18;  // symbols an expansion's summary follows, at most
 constexpr std::int64_t ROZPIETOSC_NAJWIECEJ = 1024;      // the widest range of net turns taken
-constexpr std::size_t PAMIEC_DROG = std::size_t{2} << 20;  // bytes of walks noted, at most
 
 // What noting a walk with n open saves from start `klucz` costs, about.
 std::size_t bajty_drogi(const std::string& klucz, std::size_t n) {
-    return klucz.size() + 64 + n * sizeof(Skroty::OtwartyZapis);
+    return sizeof(std::pair<const std::string, Skroty::Droga>) + Skroty::NARZUT_WEZLA + klucz.size() + 1 +
+           Skroty::NARZUT_BLOKU + n * sizeof(Skroty::OtwartyZapis) + (n ? Skroty::NARZUT_BLOKU : 0);
 }
 
 // An expansion followed for its net turns and brackets only.
@@ -296,7 +296,7 @@ Powtorka powtorka_zmienna(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, 
     sk.do_obrazu(img);
     const auto it = sk.drogi.find(st.klucz);
     if (it == sk.drogi.end()) {
-        if (sk.drogi_bajty + bajty_drogi(st.klucz, std::min(p.otwarte, z.zasieg_zapisow)) > PAMIEC_DROG)
+        if (!sk.zmiesci(bajty_drogi(st.klucz, std::min(p.otwarte, z.zasieg_zapisow)), sk.drogi_bajty))
             return Powtorka::czesci;
         st.kat = k;
         st.x = z.px;
@@ -332,7 +332,7 @@ void zapamietaj_zmienny(Skroty& sk, Zolw& z, const Slowo& s, const StartZmienny&
     const std::size_t n = std::min(st.otwarte, z.zasieg_zapisow);
     if (z.stos_x.size() < n) return;
     const std::size_t od = z.stos_x.size() - n;
-    if (sk.drogi_bajty + bajty_drogi(st.klucz, n) > PAMIEC_DROG) return;
+    if (!sk.zmiesci(bajty_drogi(st.klucz, n), sk.drogi_bajty)) return;
     Skroty::Droga w;
     // Through an axis, only if every heading of the class draws it alike;
     // else noted as not to be jumped, so as not to be followed again.

@@ -103,9 +103,10 @@ static_assert(kazdy_raz(), "every shortcut once: a try of TABELA or a way of SPO
 
 
 // What a start noted for piece again may take, about: the entry and the
-// map's own bookkeeping.
-constexpr std::size_t BAJTY_PONOWNEGO = sizeof(Skroty::StartKawalka) + sizeof(Skroty::KoniecKawalka) + 32;
-constexpr std::size_t PAMIEC_PONOWNYCH = std::size_t{1} << 20;  // bytes of them, at most
+// map's own bookkeeping. They are noted while they fit the shortcuts'
+// budget (Skroty::zmiesci).
+constexpr std::size_t BAJTY_PONOWNEGO =
+    sizeof(std::pair<const Skroty::StartKawalka, Skroty::KoniecKawalka>) + Skroty::NARZUT_WEZLA;
 
 // The turtle's start for piece again.
 Skroty::StartKawalka start_kawalka(const Zolw& z, const Kawalek& kw) {
@@ -129,7 +130,7 @@ bool kawalek_ponownie(Skroty& sk, Zolw& z, const Skroty::StartKawalka& st, const
 
 // Notes where the balanced piece that started at `st` left the turtle.
 void zapamietaj_kawalek(Skroty& sk, const Zolw& z, const Skroty::StartKawalka& st) {
-    if (sk.ponowne_bajty + BAJTY_PONOWNEGO > PAMIEC_PONOWNYCH) return;
+    if (!sk.zmiesci(BAJTY_PONOWNEGO, sk.ponowne_bajty)) return;
     if (sk.ponowne.emplace(st, Skroty::KoniecKawalka{z.px, z.py, z.kat, z.b, z.a}).second)
         sk.ponowne_bajty += BAJTY_PONOWNEGO;
 }

@@ -221,7 +221,7 @@ struct Skroty {
     };
     std::unordered_map<std::uint64_t, Pamietane> pamietane;
     std::unordered_set<std::uint64_t> widziane;
-    std::size_t pamietane_liczby = 0;  // floats kept in it
+    std::size_t pamietane_bajty = 0, widziane_bajty = 0;  // what each takes, about
     std::vector<int> stos_pamieci;     // the saves of a piece drawn from it
     // The float repeat: what an expansion does to the heading's net turns
     // (by piece, or by symbol and level), and the walks noted from starts
@@ -305,6 +305,31 @@ struct Skroty {
     };
     std::vector<KrokKlasy> kroki_klas;
     std::vector<ZapisKlasy> zapisy_klas;
+
+    // The one byte budget of everything the shortcuts keep: the pieces'
+    // traces, the repeat's starts, the float step memo and its first times,
+    // piece again's starts and the float repeat's walks, about, with their
+    // maps' own bookkeeping. The notes only ever added to stop being added
+    // at NOTATKI_NAJWIECEJ of it, so that the traces, forgotten all at once
+    // when the whole passes PAMIEC_SKROTOW and made again, always keep room.
+    // (The float step memo wants about 17 MB on big balanced pieces off the
+    // lattice; the whole program stays under 32 MiB with this.)
+    static constexpr std::size_t PAMIEC_SKROTOW = std::size_t{18} << 20;
+    static constexpr std::size_t NOTATKI_NAJWIECEJ = PAMIEC_SKROTOW - (std::size_t{1} << 20);
+    // What a map's or set's node takes besides its entry (the link, the
+    // kept hash, its slot among the buckets, the allocator's header), and a
+    // block of its own (a long key, a vector's floats) besides its bytes.
+    static constexpr std::size_t NARZUT_WEZLA = 48, NARZUT_BLOKU = 16;
+    std::size_t zajete() const {
+        return obrysy_bajty + starty_bajty + pamietane_bajty + widziane_bajty + ponowne_bajty + drogi_bajty;
+    }
+    // Whether a note of about `bajty` more fits, its kind taking `swoje`
+    // already: no kind takes more than NOTATKI_JEDNEGO, so that the first to
+    // fill the budget (the memo's entries are large) leaves the others room.
+    static constexpr std::size_t NOTATKI_JEDNEGO = NOTATKI_NAJWIECEJ / 4 * 3;
+    bool zmiesci(std::size_t bajty, std::size_t swoje) const {
+        return zajete() + bajty <= NOTATKI_NAJWIECEJ && swoje + bajty <= NOTATKI_JEDNEGO;
+    }
 
     // What is noted of the pixels of an image other than `img` forgotten.
     void do_obrazu(const Obraz& img) {

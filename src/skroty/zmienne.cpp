@@ -141,8 +141,13 @@ struct RysikKrokow {
     }
 };
 
-// The most floats the memo keeps.
-constexpr std::size_t NAJWIECEJ_PAMIETANYCH = 1u << 22;
+// What the memo's entries and first times take besides their floats, about:
+// the map's or set's own bookkeeping. The memo is made while it fits the
+// shortcuts' budget (Skroty::zmiesci); the first times are forgotten all at
+// once when one more would not fit.
+constexpr std::size_t NARZUT_PAMIETANEGO =
+    sizeof(std::pair<const std::uint64_t, Skroty::Pamietane>) + Skroty::NARZUT_WEZLA + Skroty::NARZUT_BLOKU;
+constexpr std::size_t BAJTY_WIDZIANEGO = sizeof(std::uint64_t) + Skroty::NARZUT_WEZLA;
 
 // The memo of piece p from the turtle's heading, made now if this is the
 // second time it comes from there; null if there is none.
@@ -151,9 +156,18 @@ const Skroty::Pamietane* z_pamieci(Skroty& sk, Zolw& z, const Skompilowany& p) {
     const std::uint64_t klucz = static_cast<std::uint64_t>(p.kw->nr) << 32 | bity_liczby(z.kat);
     const auto it = sk.pamietane.find(klucz);
     if (it != sk.pamietane.end()) return it->second.kw == p.kw ? &it->second : nullptr;
-    if (sk.pamietane_liczby + 2 * p.ruchy_z.size() > NAJWIECEJ_PAMIETANYCH) return nullptr;
-    if (sk.widziane.size() > NAJWIECEJ_PAMIETANYCH) sk.widziane.clear();
-    if (sk.widziane.insert(klucz).second) return nullptr;
+    const std::size_t bajty = NARZUT_PAMIETANEGO + 2 * p.ruchy_z.size() * sizeof(float);
+    if (!sk.zmiesci(bajty, sk.pamietane_bajty)) return nullptr;
+    if (sk.widziane.count(klucz) == 0) {
+        if (!sk.zmiesci(bajty + BAJTY_WIDZIANEGO, sk.pamietane_bajty + sk.widziane_bajty)) {
+            std::unordered_set<std::uint64_t>().swap(sk.widziane);
+            sk.widziane_bajty = 0;
+            if (!sk.zmiesci(bajty + BAJTY_WIDZIANEGO, sk.pamietane_bajty + sk.widziane_bajty)) return nullptr;
+        }
+        sk.widziane.insert(klucz);
+        sk.widziane_bajty += BAJTY_WIDZIANEGO;
+        return nullptr;
+    }
     Skroty::Pamietane& m = sk.pamietane[klucz];
     m.kw = p.kw;
     m.kroki.reserve(2 * p.ruchy_z.size());
@@ -165,7 +179,7 @@ const Skroty::Pamietane* z_pamieci(Skroty& sk, Zolw& z, const Skompilowany& p) {
     m.sa = z.a;
     przejdz(p.ruchy_z, w);
     w.k.krok();
-    sk.pamietane_liczby += m.kroki.size();
+    sk.pamietane_bajty += NARZUT_PAMIETANEGO + m.kroki.capacity() * sizeof(float);
     return &m;
 }
 
