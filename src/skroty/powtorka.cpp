@@ -296,7 +296,8 @@ Powtorka powtorka_zmienna(Skroty& sk, Zolw& z, const Slowo& s, unsigned char c, 
     sk.do_obrazu(img);
     const auto it = sk.drogi.find(st.klucz);
     if (it == sk.drogi.end()) {
-        if (!sk.zmiesci(bajty_drogi(st.klucz, std::min(p.otwarte, z.zasieg_zapisow)), sk.drogi_bajty))
+        if (!sk.zmiesci(bajty_drogi(st.klucz, std::min(p.otwarte, z.zasieg_zapisow)), sk.drogi_bajty,
+                        Skroty::DROGI_NAJWIECEJ))
             return Powtorka::czesci;
         st.kat = k;
         st.x = z.px;
@@ -332,7 +333,7 @@ void zapamietaj_zmienny(Skroty& sk, Zolw& z, const Slowo& s, const StartZmienny&
     const std::size_t n = std::min(st.otwarte, z.zasieg_zapisow);
     if (z.stos_x.size() < n) return;
     const std::size_t od = z.stos_x.size() - n;
-    if (!sk.zmiesci(bajty_drogi(st.klucz, n), sk.drogi_bajty)) return;
+    if (!sk.zmiesci(bajty_drogi(st.klucz, n), sk.drogi_bajty, Skroty::DROGI_NAJWIECEJ)) return;
     Skroty::Droga w;
     // Through an axis, only if every heading of the class draws it alike;
     // else noted as not to be jumped, so as not to be followed again.

@@ -130,7 +130,7 @@ bool kawalek_ponownie(Skroty& sk, Zolw& z, const Skroty::StartKawalka& st, const
 
 // Notes where the balanced piece that started at `st` left the turtle.
 void zapamietaj_kawalek(Skroty& sk, const Zolw& z, const Skroty::StartKawalka& st) {
-    if (!sk.zmiesci(BAJTY_PONOWNEGO, sk.ponowne_bajty)) return;
+    if (!sk.zmiesci(BAJTY_PONOWNEGO, sk.ponowne_bajty, Skroty::PONOWNE_NAJWIECEJ)) return;
     if (sk.ponowne.emplace(st, Skroty::KoniecKawalka{z.px, z.py, z.kat, z.b, z.a}).second)
         sk.ponowne_bajty += BAJTY_PONOWNEGO;
 }

@@ -324,11 +324,15 @@ struct Skroty {
         return obrysy_bajty + starty_bajty + pamietane_bajty + widziane_bajty + ponowne_bajty + drogi_bajty;
     }
     // Whether a note of about `bajty` more fits, its kind taking `swoje`
-    // already: no kind takes more than NOTATKI_JEDNEGO, so that the first to
-    // fill the budget (the memo's entries are large) leaves the others room.
+    // already: no kind takes more than `najwiecej` (at most NOTATKI_JEDNEGO),
+    // so that the first to fill the budget (the memo's entries are large)
+    // leaves the others room. Piece again's starts and the float repeat's
+    // walks stop sooner: past about 1.5 and 4 MB they cost more than they
+    // save (every walk noted is followed again; measured on the random set).
     static constexpr std::size_t NOTATKI_JEDNEGO = NOTATKI_NAJWIECEJ / 4 * 3;
-    bool zmiesci(std::size_t bajty, std::size_t swoje) const {
-        return zajete() + bajty <= NOTATKI_NAJWIECEJ && swoje + bajty <= NOTATKI_JEDNEGO;
+    static constexpr std::size_t PONOWNE_NAJWIECEJ = std::size_t{3} << 19, DROGI_NAJWIECEJ = std::size_t{4} << 20;
+    bool zmiesci(std::size_t bajty, std::size_t swoje, std::size_t najwiecej = NOTATKI_JEDNEGO) const {
+        return zajete() + bajty <= NOTATKI_NAJWIECEJ && swoje + bajty <= std::min(najwiecej, NOTATKI_JEDNEGO);
     }
 
     // What is noted of the pixels of an image other than `img` forgotten.
