@@ -213,6 +213,25 @@ std::string powod_bledu(DWORD e) {
 
 }  // namespace
 
+// Writes all of `dane` to `h`, a gigabyte at most a call; the error's code,
+// or 0 when everything is written.
+static DWORD zapisz_calosc(HANDLE h, const std::string& dane) {
+    const char* p = dane.data();
+    std::size_t zostalo = dane.size();
+    while (zostalo > 0) {
+        const DWORD porcja = zostalo > (1u << 30) ? (1u << 30) : static_cast<DWORD>(zostalo);
+        DWORD zapisano_teraz = 0;
+        if (!WriteFile(h, p, porcja, &zapisano_teraz, nullptr)) {
+            const DWORD e = GetLastError();
+            return e != 0 ? e : ERROR_WRITE_FAULT;
+        }
+        if (zapisano_teraz == 0) return ERROR_WRITE_FAULT;
+        p += zapisano_teraz;
+        zostalo -= zapisano_teraz;
+    }
+    return 0;
+}
+
 bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::string& blad) {
     const std::lock_guard<std::mutex> trwa(zapis_mx);
     if (sciezka.empty() || sciezka.back() == '/' || sciezka.back() == '\\') {
@@ -244,16 +263,7 @@ bool zapisz_plik(const std::string& sciezka, const std::string& dane, std::strin
         DeleteFileA(nazwa.c_str());
         return false;
     };
-    const char* p = dane.data();
-    std::size_t zostalo = dane.size();
-    while (zostalo > 0) {
-        const DWORD porcja = zostalo > (1u << 30) ? (1u << 30) : static_cast<DWORD>(zostalo);
-        DWORD zapisano_teraz = 0;
-        if (!WriteFile(f, p, porcja, &zapisano_teraz, nullptr)) return porzuc(GetLastError());
-        if (zapisano_teraz == 0) return porzuc(ERROR_WRITE_FAULT);
-        p += zapisano_teraz;
-        zostalo -= zapisano_teraz;
-    }
+    if (const DWORD e = zapisz_calosc(f, dane)) return porzuc(e);
     if (!FlushFileBuffers(f)) return porzuc(GetLastError());
     if (!CloseHandle(f)) {
         blad = powod_bledu(GetLastError());
@@ -283,22 +293,9 @@ bool zapisz_na_wyjscie(const std::string& dane, std::string& blad) {
         blad = "zamkniete";
         return false;
     }
-    const char* p = dane.data();
-    std::size_t zostalo = dane.size();
-    while (zostalo > 0) {
-        const DWORD porcja = zostalo > (1u << 30) ? (1u << 30) : static_cast<DWORD>(zostalo);
-        DWORD zapisano_teraz = 0;
-        if (!WriteFile(h, p, porcja, &zapisano_teraz, nullptr)) {
-            const DWORD e = GetLastError();
-            blad = e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE ? std::string("nikt nie czyta (zamkniety potok)") : powod_bledu(e);
-            return false;
-        }
-        if (zapisano_teraz == 0) {
-            blad = powod_bledu(ERROR_WRITE_FAULT);
-            return false;
-        }
-        p += zapisano_teraz;
-        zostalo -= zapisano_teraz;
+    if (const DWORD e = zapisz_calosc(h, dane)) {
+        blad = e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE ? std::string("nikt nie czyta (zamkniety potok)") : powod_bledu(e);
+        return false;
     }
     return true;
 }
